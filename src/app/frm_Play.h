@@ -1,0 +1,96 @@
+#pragma once
+// The player's one window: its controls and every state variable. The member
+// functions live in the folder of the subsystem they belong to.
+#include "platform/controls.h"
+#include "platform/media_player.h"
+#include "platform/pointer.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class frm_Play : public platform::Form {
+public:
+    // Builds the window and raises Initialize; Load follows on Show().
+    explicit frm_Play(const platform::PlayerFactory& makePlayer);
+    ~frm_Play() override;
+
+    // ---- controls, lowest first: the player lies under every panel ----
+    platform::PictureBox PlyerBox;
+    std::unique_ptr<platform::MediaPlayer> WMPlayer;
+    platform::PictureBox VideoStopBox;
+    platform::Image img_AD;
+    platform::PictureBox VideoListBox;
+    platform::PictureBox Box_TVs;
+    platform::PictureBox ProgressBox;
+    platform::Label lbl_Status;
+    platform::PictureBox ToolBar;
+    platform::Image img_More;
+    platform::Label lbl_Time;
+    platform::Label lbl_Caption;
+    // skin pictures, never shown themselves
+    platform::Image img_BGToolbar, img_Split;
+    platform::Image img_TVList, img_TVList_Over, img_TVList_Disabled;
+    platform::Image img_Play, img_Play_Over, img_Play_Disabled;
+    platform::Image img_Pause, img_Pause_Over, img_Pause_Disabled;
+    platform::Image img_Stop, img_Stop_Over, img_Stop_Disabled;
+    platform::Image img_Close, img_Close_Over;
+    platform::Image img_Progress, img_Progress_Pos;
+    platform::Timer Tm_Play;
+
+    // ---- window shell ----
+    float ScreenWidth = 0;
+    float ScreenHeight = 0;
+    // ---- status timer ----
+    platform::PointAPI LastCursorPos{};
+    platform::PointAPI CursorPos{};
+    int32_t IdleTicks = 0;
+    // ---- channel list ----
+    int16_t PageSize = 50;
+    int16_t PageColumns = 5;
+    int16_t CurrentPage = 1;
+    int16_t PageFirst = 0;
+    int16_t PageLast = 0;
+    QString HoverItem;
+    // ---- toolbar: per row name, x, y, state, (unused) ----
+    std::vector<std::array<QString, 5>> ToolButtons;
+    int16_t HoverButton = -1;
+
+    // app/
+    void Form_Initialize();
+    void Form_Load();
+    void Form_Unload(int16_t& Cancel);
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+    void PlyerBox_KeyDown(int16_t KeyCode, int16_t Shift);
+    void ToolBar_KeyDown(int16_t KeyCode, int16_t Shift);
+    void WMPlayer_KeyDown(int16_t KeyCode, int16_t Shift);
+
+    // channel_list/
+    void LoadTVPage(int16_t Page);
+    void Box_TVs_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void ClearPageMenu(const QString& LastCommand);
+    void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+
+    // playback/
+    void List_Menu_Click();
+    void tolTVList_Click(int16_t ButtonIndex);
+    void tolPlay_Click(int16_t ButtonIndex);
+    void tolStop_Click(int16_t ButtonIndex);
+    void TmPlay();
+    void Tm_Play_Timer();
+
+    // toolbar/
+    void ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status);
+    void ToolBar_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void ToolBar_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void DrawVolumn();
+
+    // layout/
+    void Form_Resize();
+
+    // links/
+    void img_AD_Click();
+    void img_More_Click();
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The built-in channel catalogue and the channel last chosen from it.
+#include "platform/collection.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace mMMS {
+
+// Entry i is "name address" for channel i, sometimes with trailing spaces.
+extern std::unique_ptr<platform::Collection> Channels;
+extern QString SelectedChannel;
+extern int16_t SelectedIndex;
+
+void LoadChannels();
+void ReleaseChannels();
+
+// Points every channel of server `letter` (A to H) at `hostAndPort` for this
+// run. Returns false, changing nothing, for an unknown letter or a host that
+// is not a plain host name or address with an optional port.
+bool SetServer(QChar letter, const QString& hostAndPort);
+
+}  // namespace mMMS
