@@ -63,6 +63,8 @@ public:
     void setVisible(bool v);
 
     QWidget* widget() const { return widget_; }
+    // The control's name, used when an error in one of its handlers is reported.
+    void setName(const QString& name);
 
 protected:
     explicit Control(QWidget* widget);
@@ -80,6 +82,7 @@ class Label;
 class PictureBox : public Control {
 public:
     explicit PictureBox(Control& container);
+    explicit PictureBox(PictureBox& container) : PictureBox(static_cast<Control&>(container)) {}
     ~PictureBox() override;
 
     Colour ForeColor() const { return foreColor_; }
@@ -157,6 +160,7 @@ public:
     bool Enabled() const;
     void setEnabled(bool on);
     std::function<void()> Tick;
+    void setName(const QString& name);
 
 private:
     class Impl;
@@ -183,8 +187,10 @@ public:
     std::function<void(int16_t& Cancel)> Unload;
     KeyHandler KeyDown;
 
+    // Raises Unload; unless cancelled, hides the window for good and ends the event loop.
+    void UnloadForm();
+
 private:
-    friend void Unload(Form& form);
     class Window;
     bool loaded_ = false;
     bool unloaded_ = false;

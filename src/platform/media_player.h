@@ -49,4 +49,7 @@ public:
 
 using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>(PictureBox& container)>;
 
+// The player the program uses: libmpv, its picture painted inside `container`.
+std::unique_ptr<MediaPlayer> CreateMpvPlayer(PictureBox& container);
+
 }  // namespace platform

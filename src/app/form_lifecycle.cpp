@@ -1,0 +1,40 @@
+// Creating, loading and closing the window.
+#include "app/frm_Play.h"
+#include "app/mScreen.h"
+#include "catalogue/mMMS.h"
+
+using platform::Screen;
+
+void frm_Play::Form_Initialize()
+{
+    mMMS::LoadChannels();
+    CurrentPage = 1;
+    PageColumns = 5;
+    PageSize = 50;
+}
+
+void frm_Play::Form_Load()
+{
+    mScreen::DisableScreenSaver();
+    HoverButton = -1;
+    ToolButtons = {
+        {"TVList", "180", "180", "2", ""},
+        {"Play", "780", "180", "2", ""},
+        {"Stop", "1380", "180", "2", ""},
+    };
+    ScreenWidth = float(Screen::PixelWidth());
+    ScreenHeight = float(Screen::PixelHeight());
+    Move(0, 0, ScreenWidth * Screen::TwipsPerPixelX(), ScreenHeight * Screen::TwipsPerPixelY());
+    Form_Resize();
+    WMPlayer->setEnableContextMenu(false);
+    WMPlayer->setUiMode("None");
+    WMPlayer->setStretchToFit(true);
+    WMPlayer->setSettingsVolume(80);
+    TmPlay();
+}
+
+void frm_Play::Form_Unload(int16_t& /*Cancel*/)
+{
+    mMMS::ReleaseChannels();
+    mScreen::EnableScreenSaver();
+}

@@ -1,0 +1,12 @@
+#include "app/mScreen.h"
+
+#include "platform/screensaver.h"
+
+namespace mScreen {
+
+// The screen saver is kept away for this session only: the user's own
+// setting is never written, and the request ends with the process.
+void DisableScreenSaver() { platform::InhibitScreenSaver(); }
+void EnableScreenSaver() { platform::UninhibitScreenSaver(); }
+
+}  // namespace mScreen

@@ -1,0 +1,16 @@
+#pragma once
+// Turning Qt's pointer and key events into the codes the handlers take:
+// buttons 1 left, 2 right, 4 middle; shift 1, ctrl 2, alt 4; key codes as the
+// virtual key numbers (space 32, letters and digits their upper-case ASCII).
+// For the platform folder only.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <cstdint>
+
+namespace platform {
+
+int16_t ButtonCode(Qt::MouseButtons buttons);
+int16_t ShiftCode(Qt::KeyboardModifiers modifiers);
+int16_t KeyCode(const QKeyEvent& event);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// A stand-in for the media engine in window tests: it records what the window
+// asks of it and reports whatever state and status the test sets.
+#include "platform/media_player.h"
+
+#include <QRectF>
+#include <QStringList>
+
+class ScriptedPlayer : public platform::MediaPlayer {
+public:
+    void setEnableContextMenu(bool on) override { contextMenu = on; }
+    void setUiMode(const QString& mode) override { uiMode = mode; }
+    void setStretchToFit(bool on) override { stretchToFit = on; }
+    int settingsVolume() const override { return volume; }
+    void setSettingsVolume(int v) override { volume = v; calls << QStringLiteral("volume=%1").arg(v); }
+    QString URL() const override { return url; }
+    void setURL(const QString& address) override;
+    void controlsPlay() override;
+    void controlsStop() override;
+    int playState() const override { return state; }
+    QString status() const override { return statusText; }
+    void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
+
+    bool contextMenu = true;
+    QString uiMode = QStringLiteral("full");
+    bool stretchToFit = false;
+    int volume = 50;
+    QString url;
+    int state = platform::psUndefined;
+    QString statusText;
+    QRectF rect;
+    QStringList calls;  // "url=…", "play", "stop", "volume=…" in order
+};

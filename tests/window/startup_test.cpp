@@ -1,0 +1,47 @@
+// The window right after it has been created, loaded and shown, and after it closes.
+#include "catalogue/mMMS.h"
+#include "support/window_fixture.h"
+
+#include <QWidget>
+
+using platform::Screen;
+
+TEST_F(WindowTest, CoversTheScreenFromItsTopLeftCorner)
+{
+    EXPECT_EQ(form->ScreenWidth, float(Screen::PixelWidth()));
+    EXPECT_EQ(form->ScreenHeight, float(Screen::PixelHeight()));
+    EXPECT_EQ(form->widget()->geometry(), QRect(0, 0, Screen::PixelWidth(), Screen::PixelHeight()));
+    EXPECT_FLOAT_EQ(form->ScaleWidth(), Screen::PixelWidth() * Screen::TwipsPerPixelX());
+    EXPECT_FLOAT_EQ(form->ScaleHeight(), Screen::PixelHeight() * Screen::TwipsPerPixelY());
+    EXPECT_TRUE(form->widget()->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer)
+{
+    EXPECT_EQ(mMMS::Channels->Count(), 27);
+    EXPECT_EQ(mMMS::SelectedChannel, "");
+    const std::vector<std::array<QString, 5>> expected = {
+        {"TVList", "180", "180", "2", ""},
+        {"Play", "780", "180", "2", ""},
+        {"Stop", "1380", "180", "2", ""},
+    };
+    EXPECT_EQ(form->ToolButtons, expected);
+    EXPECT_EQ(form->HoverButton, -1);
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_FALSE(player->contextMenu);
+    EXPECT_EQ(player->uiMode, "None");
+    EXPECT_TRUE(player->stretchToFit);
+    EXPECT_EQ(player->volume, 80);
+    EXPECT_EQ(player->url, "");
+    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_TRUE(form->VideoListBox.Visible());
+    EXPECT_FALSE(form->VideoStopBox.Visible());
+}
+
+TEST_F(WindowTest, ClosingReleasesTheCatalogue)
+{
+    platform::Unload(*form);
+    EXPECT_EQ(mMMS::Channels, nullptr);
+    EXPECT_TRUE(form->Unloaded());
+    EXPECT_FALSE(form->widget()->isVisible());
+}
