@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the player and its tests need (Debian 12) and builds them.
+# Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  g++ cmake ninja-build pkg-config ccache
+  qt6-base-dev libmpv-dev libx11-dev libxss-dev libgtest-dev
+  fonts-wqy-zenhei
+  # tests: virtual display, pointer and keys, stream server and clip, session bus
+  xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$1"; shift
+log=$(mktemp)
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
+rm -f "$log"
+cmake --build "$build" -j"$(nproc)"

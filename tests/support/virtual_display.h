@@ -1,0 +1,52 @@
+#pragma once
+// A real X server for end-to-end tests: Xvfb on a free display number, with
+// screenshots read straight from the server and pointer and keys from xdotool.
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height);
+    ~VirtualDisplay();
+
+    bool ok() const { return ok_; }
+    QString name() const { return QStringLiteral(":%1").arg(number_); }
+    QImage screenshot() const;
+
+    // xdotool on this display; returns its exit status.
+    int xdotool(const QStringList& arguments) const;
+    void moveTo(int x, int y) const { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
+    void click(int x, int y, int button = 1) const;
+    void key(const QString& name) const { xdotool({"key", name}); }
+
+private:
+    int number_ = 0;
+    bool ok_ = false;
+    std::unique_ptr<QProcess> server_;
+};
+
+// The player's executable running on a display, with its own environment.
+class PlayerProcess {
+public:
+    PlayerProcess(const VirtualDisplay& display, const QStringList& arguments, const QStringList& extraEnvironment = {});
+    ~PlayerProcess();
+    bool running() const;
+    // Waits for the process to end; returns its exit code, or -1 when it did not end in time.
+    int waitForExit(int ms);
+    QString output();  // what it printed so far (stdout and stderr)
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+    QString output_;
+};
+
+// Runs the event loop until `condition` holds or `ms` pass; returns whether it held.
+bool waitUntil(const std::function<bool()>& condition, int ms);
+
+// Colour distance between two pixels, the largest of the three channel differences.
+int colourDistance(QRgb a, QRgb b);
