@@ -2,6 +2,8 @@
 #include "catalogue/mMMS.h"
 #include "support/window_fixture.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QWidget>
 
 using platform::Screen;
@@ -44,4 +46,14 @@ TEST_F(WindowTest, ClosingReleasesTheCatalogue)
     EXPECT_EQ(mMMS::Channels, nullptr);
     EXPECT_TRUE(form->Unloaded());
     EXPECT_FALSE(form->widget()->isVisible());
+}
+
+TEST_F(WindowTest, ClockLabelAsksForHeitiAndGetsARealChineseFace)
+{
+    const QFont font = form->lbl_Time.widget()->font();
+    EXPECT_EQ(font.family(), "黑体");
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 15.75);
+    const QFontInfo resolved(font);
+    EXPECT_EQ(resolved.family(), "WenQuanYi Zen Hei");
+    EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x65F6)));  // 时
 }
