@@ -1,0 +1,34 @@
+// Starting the chosen channel: the list goes, the toolbar takes its playing
+// look and the player is given the channel's stream address.
+#include "app/frm_Play.h"
+#include "catalogue/mMMS.h"
+#include "platform/errors.h"
+#include "platform/helpers.h"
+#include "playback/button_rows.h"
+
+void frm_Play::List_Menu_Click()
+{
+    if (mMMS::SelectedChannel.isEmpty()) return;
+
+    for (int row = 0; row < int(ToolButtons.size()); ++row) {
+        std::array<QString, 5>& button = ToolButtons[size_t(row)];
+        if (button[0] == "TVList") {
+            button[3] = "0";
+            VideoListBox.setVisible(false);
+            RedrawButtonRow(*this, row);
+        } else if (button[0] == "Play") {
+            button[0] = "Pause";
+            button[3] = "2";
+            RedrawButtonRow(*this, row);
+        } else if (button[0] == "Stop") {
+            button[3] = "0";
+            RedrawButtonRow(*this, row);
+        }
+        // A "Pause" row is already disabled while a channel plays; it stays as it is.
+    }
+
+    // The entry is "name address"; the player starts by itself once it has the address.
+    const QStringList pieces = platform::Split(mMMS::SelectedChannel);
+    if (pieces.size() < 2) throw platform::SubscriptError("the chosen entry has no stream address");
+    WMPlayer->setURL(pieces[1]);
+}

@@ -1,0 +1,77 @@
+// The status timer. Every tick shows the player's connection state and status
+// text, the clock, and hides the toolbar and the pointer while the pointer
+// rests, bringing them back when it moves.
+#include "app/frm_Play.h"
+#include "platform/pointer.h"
+#include "playback/status_text.h"
+
+namespace {
+constexpr int TickMilliseconds = 150;
+constexpr int32_t IdleThreshold = 10;  // resting ticks before the toolbar leaves
+constexpr int32_t IdleCap = 1000;      // a longer rest counts on from IdleRestart
+constexpr int32_t IdleRestart = 16;
+constexpr float ToolBarStep = 200;     // twips per tick
+}  // namespace
+
+void frm_Play::TmPlay()
+{
+    Tm_Play.setInterval(TickMilliseconds);
+    Tm_Play.setEnabled(true);
+}
+
+void frm_Play::Tm_Play_Timer()
+{
+    // The connection state, in the status panel while connecting, buffering or ready.
+    switch (WMPlayer->playState()) {
+    case platform::psBuffering:
+        lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));
+        ProgressBox.setVisible(true);
+        break;
+    case platform::psTransitioning:
+        lbl_Status.setCaption(QStringLiteral("正在连接，请稍等。。。"));
+        ProgressBox.setVisible(true);
+        break;
+    case platform::psReady:
+        lbl_Status.setCaption(QStringLiteral("准备就绪。"));
+        ProgressBox.setVisible(true);
+        DrawVolumn();
+        break;
+    default:
+        ProgressBox.setVisible(false);  // the status line keeps its last text
+        break;
+    }
+
+    lbl_Caption.setCaption(RewriteBitRate(WMPlayer->status()));
+    lbl_Time.setCaption(ClockText());
+
+    // How long the pointer has rested.
+    platform::GetCursorPos(CursorPos);
+    if (CursorPos == LastCursorPos) {
+        ++IdleTicks;
+        if (IdleTicks > IdleCap) IdleTicks = IdleRestart;
+    } else {
+        IdleTicks = 0;
+        LastCursorPos = CursorPos;
+    }
+
+    // After a rest the toolbar slides up out of view and leaves with the
+    // pointer; a movement brings both back at once and slides the toolbar down.
+    // The pointer is hidden once per hiding and shown once per showing.
+    const float h = ToolBar.Height();
+    const float t = ToolBar.Top();
+    if (ToolBar.Visible()) {
+        if (IdleTicks > IdleThreshold) {
+            if (-h < t) {
+                ToolBar.setTop(t - ToolBarStep);
+            } else {
+                ToolBar.setVisible(false);
+                platform::ShowCursor(false);
+            }
+        } else if (IdleTicks == 0 && t < 0) {
+            ToolBar.setTop(t + ToolBarStep);
+        }
+    } else if (IdleTicks == 0) {
+        ToolBar.setVisible(true);
+        platform::ShowCursor(true);
+    }
+}

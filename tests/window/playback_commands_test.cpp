@@ -1,0 +1,267 @@
+// Starting a channel and the toolbar's list, Play and Stop commands: the
+// window's playback states as the button table, the panels and the player see them.
+#include "catalogue/mMMS.h"
+#include "support/window_fixture.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+#include <ostream>
+
+namespace {
+
+// What the user sees of the playback state: each button as "name state", the two panels.
+struct Look {
+    QString list, play, stop;
+    bool listShown = false, stopShown = false;
+    bool operator==(const Look&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Look& l)
+{
+    return out << '[' << l.list.toStdString() << " | " << l.play.toStdString() << " | " << l.stop.toStdString()
+               << " | list " << (l.listShown ? "shown" : "hidden") << " | stop panel "
+               << (l.stopShown ? "shown" : "hidden") << ']';
+}
+
+const Look Start{"TVList 2", "Play 2", "Stop 2", true, false};
+const Look Playing{"TVList 0", "Pause 2", "Stop 0", false, false};
+const Look Stopped{"TVList 0", "Play 0", "Stop 2", false, true};
+const Look ListAfterPlaying{"TVList 2", "Pause 2", "Stop 2", true, false};
+const Look ListAfterStopped{"TVList 2", "Play 2", "Stop 2", true, false};
+
+enum class Event { Channel1, Channel6, ListButton, PlayButton, StopButton, Space };
+
+const char* name(Event e)
+{
+    switch (e) {
+    case Event::Channel1: return "click on channel 1";
+    case Event::Channel6: return "click on channel 6";
+    case Event::ListButton: return "list button";
+    case Event::PlayButton: return "Play button";
+    case Event::StopButton: return "Stop button";
+    case Event::Space: return "space bar";
+    }
+    return "";
+}
+
+const QString Channel1 = "mms://live-a.livetv.example.net/zb12";
+const QString Channel6 = "mms://live-a.livetv.example.net/zb22";
+
+// One event in a state: the player's state when it happens (-1: as the
+// scripted player left it), the look after it, and what the player was told.
+struct Move {
+    Event event;
+    int playerState;
+    Look after;
+    QStringList calls;
+};
+
+class PlaybackCommands : public WindowTest {
+protected:
+    Look look() const
+    {
+        const auto cell = [&](int row) { return form->ToolButtons[row][0] + ' ' + form->ToolButtons[row][3]; };
+        return {cell(0), cell(1), cell(2), form->VideoListBox.Visible(), form->VideoStopBox.Visible()};
+    }
+
+    void choose(int index)
+    {
+        mMMS::SelectedIndex = int16_t(index);
+        mMMS::SelectedChannel = mMMS::Channels->Item(index);
+        form->List_Menu_Click();
+    }
+
+    void apply(Event e)
+    {
+        switch (e) {
+        case Event::Channel1: choose(1); break;
+        case Event::Channel6: choose(6); break;
+        case Event::ListButton: form->tolTVList_Click(0); break;
+        case Event::PlayButton: form->tolPlay_Click(1); break;
+        case Event::StopButton: form->tolStop_Click(2); break;
+        case Event::Space: form->WMPlayer_KeyDown(32, 0); break;
+        }
+    }
+
+    void run(const std::vector<Move>& moves)
+    {
+        ASSERT_EQ(look(), Start);
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const Move& m = moves[i];
+            if (m.playerState >= 0) player->state = m.playerState;
+            player->calls.clear();
+            apply(m.event);
+            EXPECT_EQ(look(), m.after) << "move " << i << ": " << name(m.event);
+            EXPECT_EQ(player->calls, m.calls) << "move " << i << ": " << name(m.event);
+        }
+    }
+};
+
+}  // namespace
+
+// Each path starts from the window as loaded.
+class PlaybackPaths : public PlaybackCommands, public testing::WithParamInterface<std::vector<Move>> {};
+
+TEST_P(PlaybackPaths, MoveBetweenTheFourStatesAsTheButtonsAndTheSpaceBarSay) { run(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PlaybackPaths,
+    testing::Values(
+        std::vector<Move>{
+            {Event::Channel1, -1, Playing, {"url=" + Channel1}},
+            {Event::StopButton, -1, Stopped, {"stop"}},
+            {Event::PlayButton, -1, Playing, {"play"}},
+            {Event::ListButton, -1, ListAfterPlaying, {"stop"}},
+            {Event::Channel6, -1, Playing, {"url=" + Channel6}},  // the "Pause" row is left as it is
+            {Event::ListButton, -1, ListAfterPlaying, {"stop"}},
+        },
+        std::vector<Move>{
+            {Event::Channel1, -1, Playing, {"url=" + Channel1}},
+            {Event::StopButton, -1, Stopped, {"stop"}},
+            {Event::ListButton, -1, ListAfterStopped, {"stop"}},
+            {Event::Channel6, -1, Playing, {"url=" + Channel6}},
+        },
+        std::vector<Move>{
+            {Event::Channel6, -1, Playing, {"url=" + Channel6}},
+            {Event::Space, platform::psPlaying, Stopped, {"stop"}},
+            {Event::Space, platform::psStopped, Playing, {"play"}},
+            {Event::Space, platform::psTransitioning, Playing, {}},
+            {Event::Space, platform::psPlaying, Stopped, {"stop"}},
+        },
+        // Stop, then the list: the row reads "Play" and the space bar starts the
+        // last channel again while the list stays shown and its button disabled.
+        std::vector<Move>{
+            {Event::Channel1, -1, Playing, {"url=" + Channel1}},
+            {Event::StopButton, -1, Stopped, {"stop"}},
+            {Event::ListButton, -1, ListAfterStopped, {"stop"}},
+            {Event::Space, platform::psStopped, {"TVList 2", "Pause 2", "Stop 0", true, false}, {"play"}},
+        },
+        // The list during playback: the row reads "Pause" and the space bar does nothing.
+        std::vector<Move>{
+            {Event::Channel1, -1, Playing, {"url=" + Channel1}},
+            {Event::ListButton, -1, ListAfterPlaying, {"stop"}},
+            {Event::Space, platform::psStopped, ListAfterPlaying, {}},
+            {Event::Channel1, -1, Playing, {"url=" + Channel1}},
+        }));
+
+TEST_F(PlaybackCommands, ChannelStartHandsTheAddressWithoutTrailingSpaces)
+{
+    ASSERT_TRUE(mMMS::Channels->Item(6).endsWith("zb22" + QString(15, ' ')));
+    choose(6);
+    EXPECT_EQ(player->url, Channel6);
+    EXPECT_EQ(mMMS::SelectedIndex, 6);
+}
+
+TEST_F(PlaybackCommands, ChannelStartWithoutAChosenChannelChangesNothing)
+{
+    mMMS::SelectedChannel.clear();
+    player->calls.clear();
+    form->List_Menu_Click();
+    EXPECT_EQ(look(), Start);
+    EXPECT_TRUE(player->calls.isEmpty());
+}
+
+TEST_F(PlaybackCommands, ReopeningTheListKeepsTheCurrentPageWithinTheCatalogue)
+{
+    const struct { int16_t pageSize, page, shown; } cases[] = {{10, 5, 3}, {9, 4, 3}, {10, 3, 3}, {50, 1, 1}};
+    for (const auto& c : cases) {
+        choose(1);
+        form->PageSize = c.pageSize;
+        form->CurrentPage = c.page;
+        form->tolTVList_Click(0);
+        EXPECT_EQ(form->CurrentPage, c.shown) << c.pageSize << " " << c.page;
+        EXPECT_EQ(look(), ListAfterPlaying);
+    }
+}
+
+TEST_F(PlaybackCommands, ATimerTickInTheMiddleOfReopeningTheListIsHarmless)
+{
+    choose(1);
+    player->statusText = "A 300 千比特/秒";
+    bool ranWhileTheListWasHidden = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            ranWhileTheListWasHidden = !form->VideoListBox.Visible();
+            form->Tm_Play_Timer();
+        },
+        Qt::QueuedConnection);
+    form->tolTVList_Click(0);
+    EXPECT_TRUE(ranWhileTheListWasHidden);
+    EXPECT_EQ(form->lbl_Caption.Caption(), "A 38 KB/秒");
+    EXPECT_FALSE(form->ProgressBox.Visible());  // the player was stopped before the tick
+    EXPECT_EQ(look(), ListAfterPlaying);
+    EXPECT_EQ(player->calls.last(), "stop");
+}
+
+TEST_F(PlaybackCommands, AWindowClosedWhileTheListReopensEndsTheCommand)
+{
+    choose(1);
+    QCoreApplication::postEvent(form->widget(), new QCloseEvent);
+    form->tolTVList_Click(0);  // the catalogue is gone when the waiting events have run
+    EXPECT_TRUE(form->Unloaded());
+    EXPECT_EQ(mMMS::Channels, nullptr);
+    EXPECT_FALSE(form->VideoListBox.Visible());
+}
+
+// What the buttons look like on the toolbar canvas, against the look of a
+// button painted directly by the toolbar's drawing method.
+class PlaybackButtonDrawing : public PlaybackCommands {
+protected:
+    void SetUp() override
+    {
+        PlaybackCommands::SetUp();
+        form->ToolBar.Move(0, 0, form->ScaleWidth(), 600);
+    }
+
+    void blank()
+    {
+        form->ToolBar.setForeColor(platform::RGB(1, 2, 3));
+        form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
+    }
+
+    // The 260-twip place of row `row`'s button, in pixels of the canvas.
+    QImage place(int row) const
+    {
+        return form->ToolBar.Snapshot().copy(QRect((600 * row + 170) / 15, 0, 260 / 15, 600 / 15));
+    }
+
+    QImage drawnDirectly(int row, const QString& name, int16_t status)
+    {
+        blank();
+        form->ToolBar_DrawButton(name, float(600 * row + 180), 180, status);
+        return place(row);
+    }
+};
+
+TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLook)
+{
+    blank();
+    const QImage untouched = place(0);
+    if (drawnDirectly(0, "TVList", 0) == untouched) GTEST_SKIP() << "the toolbar draws no buttons yet";
+
+    struct Step {
+        Event event;
+        std::array<const char*, 3> names;  // nullptr: the row is not repainted
+        std::array<int16_t, 3> states;
+    };
+    const Step steps[] = {
+        {Event::Channel1, {"TVList", "Pause", "Stop"}, {0, 2, 0}},
+        {Event::StopButton, {nullptr, "Play", "Stop"}, {0, 0, 2}},
+        {Event::PlayButton, {nullptr, "Pause", "Stop"}, {0, 2, 0}},
+        {Event::ListButton, {"TVList", "Pause", "Stop"}, {2, 2, 2}},
+        {Event::Channel6, {"TVList", nullptr, "Stop"}, {0, 0, 0}},
+    };
+    for (const Step& s : steps) {
+        blank();
+        apply(s.event);
+        std::array<QImage, 3> shown;
+        for (int row = 0; row < 3; ++row) shown[row] = place(row);
+        for (int row = 0; row < 3; ++row) {
+            const QImage expected = s.names[row] ? drawnDirectly(row, s.names[row], s.states[row]) : untouched;
+            EXPECT_EQ(shown[row], expected) << name(s.event) << ", row " << row;
+        }
+    }
+}
