@@ -89,3 +89,15 @@ TEST(CommandLine, MalformedOptionsExitWithStatusTwo)
     EXPECT_EQ(Split(mMMS::Channels->Item(2))[1], "mms://live-a.livetv.example.net/zb11");
     mMMS::ReleaseChannels();
 }
+
+TEST(CommandLine, ChannelsOptionListsTheCatalogueWithTheServersGiven)
+{
+    const auto result = ApplyCommandLine({"livetv", "--server", "H=127.0.0.1:9", "--channels"});
+    EXPECT_EQ(result.exitCode, 0);
+    const QStringList lines = result.message.split('\n');
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[5], "6\t济南影视\tmms://live-a.livetv.example.net/zb22");
+    EXPECT_EQ(lines[26], "27\t厦门影视\tmms://127.0.0.1:9/tvyingshi");
+    EXPECT_EQ(mMMS::Channels, nullptr);
+    ASSERT_TRUE(mMMS::SetServer('H', "live-h.livetv.example.net"));
+}
