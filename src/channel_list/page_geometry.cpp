@@ -23,7 +23,7 @@ static void checkDivisor(int divisor)
     if (divisor == 0) throw platform::RuntimeError("division by zero");
 }
 
-static int16_t remainder(int16_t position, int16_t columns)
+static int16_t columnRemainder(int16_t position, int16_t columns)
 {
     checkDivisor(columns);
     return int16_t(position % columns);
@@ -31,13 +31,13 @@ static int16_t remainder(int16_t position, int16_t columns)
 
 int16_t Column(int16_t position, int16_t columns)
 {
-    const int16_t r = remainder(position, columns);
+    const int16_t r = columnRemainder(position, columns);
     return r == 0 ? columns : r;
 }
 
 int16_t Row(int16_t position, int16_t columns)
 {
-    const int16_t r = remainder(position, columns);
+    const int16_t r = columnRemainder(position, columns);
     return Checked16((position - r) / columns + (r > 0 ? 1 : 0));
 }
 
