@@ -1,0 +1,73 @@
+// Marking the channel list item under the pointer, and taking the mark away.
+#include "app/frm_Play.h"
+#include "catalogue/mMMS.h"
+#include "channel_list/list_canvas.h"
+#include "channel_list/page_geometry.h"
+#include "platform/helpers.h"
+
+using namespace channel_list;
+
+namespace {
+
+// Paints a page link in the given look at its rounded anchor.
+void paintLink(platform::PictureBox& canvas, Link link, platform::Colour boxColour, platform::Colour textColour)
+{
+    const TwipPoint anchor = LinkAnchor(link, canvas.Width(), canvas.Height());
+    PaintItem(canvas, LinkMarkBox(anchor), boxColour, textColour, anchor, LinkCaption(link));
+}
+
+}  // namespace
+
+void frm_Play::Box_TVs_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y)
+{
+    // A drag with the left or the right button leaves the mark where it is.
+    if (Button == 1 || Button == 2) return;
+
+    const PageItem item = ItemAt(ShownPage(*this), X, Y);
+    if (item.kind == PageItem::Nothing) {
+        ClearPageMenu(HoverItem);
+        return;
+    }
+    const QString name = ItemName(item);
+    if (HoverItem == name) return;
+    if (!HoverItem.isEmpty()) ClearPageMenu(HoverItem);
+
+    switch (item.kind) {
+    case PageItem::PreviousPage: paintLink(Box_TVs, Link::Previous, MarkColour, MarkTextColour); break;
+    case PageItem::NextPage: paintLink(Box_TVs, Link::Next, MarkColour, MarkTextColour); break;
+    default: {
+        const TwipPoint cell = CellOrigin(item.position, PageColumns);
+        const QString text = DisplayName(EntryIndex(CurrentPage, PageSize, item.position));
+        PaintItem(Box_TVs, ItemMarkBox(cell), MarkColour, MarkTextColour, cell, text);
+    }
+    }
+    HoverItem = name;
+}
+
+void frm_Play::ClearPageMenu(const QString& LastCommand)
+{
+    if (LastCommand == PreviousPageName) {
+        if (!PreviousPageEnabled(PageFirst)) return;
+        paintLink(Box_TVs, Link::Previous, Background, NameColour);
+    } else if (LastCommand == NextPageName) {
+        if (!NextPageEnabled(PageLast, mMMS::Channels->Count())) return;
+        paintLink(Box_TVs, Link::Next, Background, NameColour);
+    } else if (!LastCommand.startsWith(ChannelNamePrefix)) {
+        return;
+    } else {
+        const int16_t n = platform::CInt(platform::Val(platform::Split(LastCommand, QStringLiteral("_"))[1]));
+        const TwipPoint cell = CellOrigin(n, PageColumns);
+        const int16_t index = EntryIndex(CurrentPage, PageSize, n);
+        const Box box = ItemMarkBox(cell);
+        if (index >= 1 && index <= mMMS::Channels->Count()) {
+            PaintItem(Box_TVs, box, Background, NameColour, cell, DisplayName(index));
+        } else {
+            // The page size changed since the mark was made and this position
+            // now lies past the catalogue's end: the cell is empty, so only
+            // the mark's box is painted over.
+            Box_TVs.setForeColor(Background);
+            Box_TVs.Line(box.X1, box.Y1, box.X2, box.Y2);
+        }
+    }
+    HoverItem.clear();
+}

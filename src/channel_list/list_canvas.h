@@ -1,0 +1,37 @@
+#pragma once
+// Painting on the channel list canvas, shared by the page drawing and the
+// pointer handling: the panel's colours, the texts of the page links, and how
+// a text or a marked item is put on the canvas.
+#include "channel_list/page_geometry.h"
+#include "platform/controls.h"
+
+#include <QString>
+
+class frm_Play;
+
+namespace channel_list {
+
+constexpr platform::Colour Background = platform::RGB(21, 21, 21);
+constexpr platform::Colour NameColour = platform::RGB(255, 255, 255);
+constexpr platform::Colour DisabledLinkColour = platform::RGB(127, 127, 127);
+constexpr platform::Colour MarkColour = platform::RGB(112, 168, 12);
+constexpr platform::Colour MarkTextColour = platform::RGB(0, 0, 0);
+constexpr float TextSize = 13;
+
+QString LinkCaption(Link link);  // "上一页" or "下一页"
+
+// The display name of catalogue entry `index`: the entry's text before its first space.
+QString DisplayName(int16_t index);
+
+// Prints `text` with its top-left corner at (x, y) in `colour`.
+void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text);
+
+// Paints `box` filled in `boxColour`, then `text` at (x, y) in `textColour`:
+// the look of a marked item, or of an item whose mark is taken away.
+void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour boxColour, platform::Colour textColour,
+               TwipPoint at, const QString& text);
+
+// The page state of the window and the size of its list canvas, as the pointer handling reads it.
+PageState ShownPage(const frm_Play& form);
+
+}  // namespace channel_list
