@@ -240,7 +240,7 @@ TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLo
 {
     blank();
     const QImage untouched = place(0);
-    if (drawnDirectly(0, "TVList", 0) == untouched) GTEST_SKIP() << "the toolbar draws no buttons yet";
+    ASSERT_NE(drawnDirectly(0, "TVList", 0), untouched);
 
     struct Step {
         Event event;

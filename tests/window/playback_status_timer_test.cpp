@@ -79,7 +79,7 @@ TEST_F(StatusTimer, RedrawsTheVolumeGaugeWhenThePlayerIsReady)
     const QImage blank = gauge();
     form->DrawVolumn();
     const QImage drawnDirectly = gauge();
-    if (drawnDirectly == blank) GTEST_SKIP() << "the toolbar draws no gauge yet";
+    ASSERT_NE(drawnDirectly, blank);
 
     for (int state : {platform::psTransitioning, platform::psBuffering, platform::psPlaying, platform::psReady}) {
         blankToolBar();

@@ -118,18 +118,3 @@ AssertionResult ToolbarTest::Untouched(float x1, float x2, Colour colour) const
                 return AssertionFailure() << "pixel (" << px << ", " << py << ") was painted over";
     return AssertionSuccess();
 }
-
-bool ToolbarTest::PlaybackCommandsBuilt()
-{
-    const auto table = form->ToolButtons;
-    const bool stopBox = form->VideoStopBox.Visible();
-    const int state = player->state;
-    form->tolPlay_Click(1);
-    const bool built = player->calls.contains(QStringLiteral("play"));
-    form->ToolButtons = table;
-    form->VideoStopBox.setVisible(stopBox);
-    player->state = state;
-    player->calls.clear();
-    cover(Marker);
-    return built;
-}

@@ -30,8 +30,4 @@ protected:
     testing::AssertionResult ShowsGauge(float fillEnd, float knobLeft) const;
     // Every whole pixel inside x1..x2, full height, still has `colour`.
     testing::AssertionResult Untouched(float x1, float x2, platform::Colour colour = Marker) const;
-
-    // Whether the playback commands the buttons run have been built yet; they leave
-    // nothing to observe while they are placeholders. Leaves the window as it was.
-    bool PlaybackCommandsBuilt();
 };

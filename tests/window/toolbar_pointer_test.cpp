@@ -287,7 +287,6 @@ TEST_F(ToolbarTest, InANarrowWindowTheCloseButtonComesFirst)
 
 TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand)
 {
-    if (!PlaybackCommandsBuilt()) GTEST_SKIP() << "the playback commands are placeholders in this build";
     const struct {
         Where where;
         const char* firstCall;  // what the command asks of the player
@@ -317,7 +316,6 @@ TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand)
 
 TEST_F(ToolbarTest, DisabledButtonsEdgesAndOtherNamesRunNoCommand)
 {
-    if (!PlaybackCommandsBuilt()) GTEST_SKIP() << "the playback commands are placeholders in this build";
     const struct {
         const char* states;
         float x, y;
