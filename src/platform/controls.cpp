@@ -107,8 +107,11 @@ void Control::setName(const QString& name) { widget_->setObjectName(name); }
 
 void Control::applyGeometry()
 {
-    // A size below zero reads back as written but reaches the window system as zero.
-    widget_->setGeometry(roundX(left_), roundY(top_), std::max(0, roundX(width_)), std::max(0, roundY(height_)));
+    // A control is as many whole pixels as its size holds, so a box drawn from
+    // its size less one pixel lands on its last pixel whatever fraction of a
+    // pixel the size carries. A size below zero reads back as written but
+    // reaches the window system as zero.
+    widget_->setGeometry(roundX(left_), roundY(top_), std::max(0, pixelX(width_)), std::max(0, pixelY(height_)));
 }
 
 // ---------------------------------------------------------------- PictureBox
@@ -323,6 +326,9 @@ void Label::setFont(const QString& family, float points)
     widget_->setFont(font);
     widget_->adjustSize();
 }
+
+// A label keeps the size of its caption wherever it is moved.
+void Label::applyGeometry() { widget_->move(roundX(left_), roundY(top_)); }
 
 float Label::Width() const { return float(widget_->width()) * Screen::TwipsPerPixelX(); }
 float Label::Height() const { return float(widget_->height()) * Screen::TwipsPerPixelY(); }

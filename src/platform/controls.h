@@ -148,6 +148,8 @@ public:
     float Height() const override;
 
 private:
+    void applyGeometry() override;
+
     Colour foreColor_ = 0;
 };
 
