@@ -14,8 +14,8 @@ void frm_Play::LoadTVPage(int16_t Page)
     // A page with no entry on it (the page size grew while a later page was
     // shown) becomes the last page. Every caller passes CurrentPage, so the
     // page drawn and CurrentPage stay the same.
-    if (PageSize > 0 && Checked16(Checked16(Page - 1) * PageSize) >= count) {
-        Page = LastPage(count, PageSize);
+    if (PageSize > 0 && PageWithinCatalogue(Page, PageSize, count) != Page) {
+        Page = PageWithinCatalogue(Page, PageSize, count);
         CurrentPage = Page;
     }
 

@@ -87,11 +87,15 @@ int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize)
     return Checked16(pageLast - Checked16(Checked16(page - 1) * pageSize));
 }
 
-int16_t LastPage(int count, int16_t pageSize)
+int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count)
 {
+    const int16_t n = Checked16(count);
+    if (Checked16(int(Checked16(page - 1)) * pageSize) < n) return page;
     checkDivisor(pageSize);
-    const int r = count % pageSize;
-    return Checked16((count - r) / pageSize + (r > 0 ? 1 : 0));
+    // The last page: none of these steps can leave 16 bits.
+    const int16_t r = int16_t(n % pageSize);
+    const int16_t full = int16_t((n - r) / pageSize);
+    return r > 0 ? int16_t(full + 1) : full;
 }
 
 bool PreviousPageEnabled(int16_t pageFirst) { return pageFirst != 1; }

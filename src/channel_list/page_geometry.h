@@ -64,8 +64,9 @@ Box ItemMarkBox(TwipPoint cell);
 int16_t EntryIndex(int16_t page, int16_t pageSize, int16_t position);
 // How many names the page drawn holds, from its last catalogue index.
 int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize);
-// The last page of a catalogue of `count` entries (both above zero).
-int16_t LastPage(int count, int16_t pageSize);
+// `page` when it still starts on one of the `count` catalogue entries,
+// otherwise the last page of `pageSize` entries (16-bit arithmetic).
+int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count);
 
 bool PreviousPageEnabled(int16_t pageFirst);
 bool NextPageEnabled(int16_t pageLast, int count);

@@ -3,9 +3,9 @@
 // and shows or hides the panels over the picture.
 #include "app/frm_Play.h"
 #include "catalogue/mMMS.h"
+#include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
 #include "playback/button_rows.h"
-#include "playback/list_page.h"
 
 namespace {
 
@@ -57,6 +57,6 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex)
     if (Unloaded()) return;
 
     VideoListBox.setVisible(true);
-    CurrentPage = PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());
+    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());
     LoadTVPage(CurrentPage);
 }

@@ -91,13 +91,6 @@ TEST(ChannelListGeometry, PageArithmetic)
     EXPECT_THROW(EntryIndex(5000, -7, 1), platform::OverflowError);
     EXPECT_THROW(EntryIndex(1000, 50, 1), platform::OverflowError);
 
-    struct Case {
-        int count;
-        int16_t pageSize, last;
-    };
-    const Case cases[] = {{27, 10, 3}, {27, 9, 3}, {27, 27, 1}, {27, 50, 1}, {27, 1, 27}, {28, 9, 4}, {627, 532, 2}};
-    for (const Case& c : cases) EXPECT_EQ(LastPage(c.count, c.pageSize), c.last) << c.count << " / " << c.pageSize;
-
     EXPECT_FALSE(PreviousPageEnabled(1));
     EXPECT_TRUE(PreviousPageEnabled(11));
     EXPECT_TRUE(PreviousPageEnabled(-6));

@@ -1,6 +1,8 @@
-// The channel list page shown again when the list is reopened.
+// The channel list page shown: a page past the catalogue becomes the last page.
 #include "platform/errors.h"
-#include "playback/list_page.h"
+#include "channel_list/page_geometry.h"
+
+using channel_list::PageWithinCatalogue;
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@ TEST(PageWithinCatalogue, BringsAPageBeyondTheCatalogueBackToTheLastPage)
         {2, 27, 27, 1},
         {3, 9, 27, 3},
         {28, 1, 27, 27},
+        {5, 532, 627, 2},
+        {2, 9, 28, 2},
+        {5, 9, 28, 4},
         {1, 0, 27, 1},    // no page size: the first page stays
         {0, -5, 27, 0},
         {-1, -30, 27, 1},
