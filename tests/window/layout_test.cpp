@@ -249,15 +249,38 @@ TEST_F(LayoutTest, MaximizedAndNormalWindowsOfOneSizeLookTheSame)
 TEST_F(LayoutTest, APassKeepsTheMarkedToolbarElement)
 {
     form->ToolButtons[1][3] = "0";  // Play clickable
+    form->ToolBar_MouseMove(0, 0, 900, 300);  // the pointer lights Play
+    ASSERT_EQ(form->HoverButton, 1);
+    ASSERT_TRUE(Shows(form->ToolBar, 780, 180, form->img_Play_Over));
     for (const int16_t marked : {int16_t(1), int16_t(-2)}) {
         form->HoverButton = marked;
         if (marked == -2) form->ToolBar.PaintPicture(form->img_Close_Over.Picture(), form->ScaleWidth() - 500, 180);
         form->Form_Resize();
         EXPECT_EQ(form->HoverButton, marked);
     }
+    // Play shows its stored look until the pointer leaves it and comes back.
+    EXPECT_TRUE(Shows(form->ToolBar, 780, 180, form->img_Play));
+    form->HoverButton = 1;
+    form->ToolBar_MouseMove(0, 0, 950, 300);
+    EXPECT_TRUE(Shows(form->ToolBar, 780, 180, form->img_Play));
+    form->ToolBar_MouseMove(0, 0, 5000, 500);
+    form->ToolBar_MouseMove(0, 0, 900, 300);
+    EXPECT_TRUE(Shows(form->ToolBar, 780, 180, form->img_Play_Over));
+
     // The close button is back in its normal look although it is still the marked element.
     ASSERT_NE(Pixels(form->img_Close.Picture().image()), Pixels(form->img_Close_Over.Picture().image()));
     EXPECT_TRUE(Shows(form->ToolBar, form->ScaleWidth() - 500, 180, form->img_Close));
+}
+
+TEST_F(LayoutTest, APassDrawsTheListPageAnewWithoutItsMark)
+{
+    const QImage unmarked = form->Box_TVs.Snapshot();
+    form->Box_TVs_MouseMove(0, 0, 1000, 700);  // marks the first name
+    ASSERT_EQ(form->HoverItem, "Menu_1");
+    ASSERT_NE(form->Box_TVs.Snapshot(), unmarked);
+    form->Form_Resize();
+    EXPECT_EQ(form->Box_TVs.Snapshot(), unmarked);
+    EXPECT_EQ(form->HoverItem, "Menu_1");
 }
 
 TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges)
