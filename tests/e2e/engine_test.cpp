@@ -1,0 +1,256 @@
+// The media player over libmpv, against real streams on 127.0.0.1: what its
+// picture shows, and the playState and status the window reads.
+#include "platform/controls.h"
+#include "platform/media_player.h"
+#include "support/stream_server.h"
+#include "support/virtual_display.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;  // pixels of the player's rectangle
+constexpr int kStartMs = 30000;             // generous: a loaded machine, a key frame every 2 s
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form.Move(0, 0, kWidth * platform::Screen::TwipsPerPixelX(), kHeight * platform::Screen::TwipsPerPixelY());
+        box.Move(0, 0, form.Width(), form.Height());
+        form.Show();
+        player = platform::CreateMpvPlayer(box);
+        player->setStretchToFit(true);
+        player->Move(0, 0, box.Width(), box.Height());
+    }
+
+    // Pumps events until the condition holds, noting every playState seen on the way.
+    bool waitFor(const std::function<bool()>& condition, int ms) {
+        return waitUntil([&] {
+            note();
+            return condition();
+        }, ms);
+    }
+    bool waitForState(int state, int ms = kStartMs) {
+        return waitFor([&] { return player->playState() == state; }, ms);
+    }
+    void note() {
+        const int state = player->playState();
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    }
+
+    // What the player's rectangle shows on screen.
+    QImage picture() const { return box.widget()->grab(QRect(0, 0, kWidth, kHeight)).toImage(); }
+    static int nonBlackPixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                count += colourDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 24;
+        return count;
+    }
+    bool showsPicture() const { return nonBlackPixels(picture()) > 100; }
+    bool isBlack() const { return nonBlackPixels(picture()) == 0; }
+
+    platform::Form form;
+    platform::PictureBox box{form};
+    std::unique_ptr<platform::MediaPlayer> player;
+    std::vector<int> states;
+};
+
+const QRegularExpression kRate(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
+
+TEST_F(EngineTest, ShowsBlackAndNoStateBeforeAnAddress) {
+    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->URL(), QString());
+    EXPECT_TRUE(isBlack());
+}
+
+TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setURL(server.url());
+    note();
+    EXPECT_EQ(player->URL(), server.url());
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_EQ(player->status(), QStringLiteral("正在连接…"));
+
+    ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
+    // connecting, then buffering until a key frame, then (maybe seen) ready, then playing
+    std::vector<int> order = states;
+    std::erase(order, platform::psReady);
+    EXPECT_EQ(order, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
+
+    QRegularExpressionMatch rate;
+    ASSERT_TRUE(waitFor([&] { return (rate = kRate.match(player->status())).hasMatch(); }, 10000)) << player->status().toStdString();
+    // The clip is about 414 kbit/s; a stream's first seconds come faster.
+    EXPECT_GT(rate.captured(1).toInt(), 100);
+    EXPECT_LT(rate.captured(1).toInt(), 5000);
+    EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+}
+
+TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+
+    player->controlsStop();
+    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_EQ(player->status(), QStringLiteral("已停止"));
+    EXPECT_TRUE(waitFor([&] { return isBlack(); }, 5000));
+
+    player->controlsPlay();
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(player->URL(), server.url());
+    EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+}
+
+TEST_F(EngineTest, VolumeReadsBackAsWrittenWithinItsRange) {
+    struct Case { int written, read; };
+    for (const Case c : {Case{80, 80}, {0, 0}, {1, 1}, {100, 100}, {37, 37}, {-5, 0}, {150, 100}}) {
+        player->setSettingsVolume(c.written);
+        EXPECT_EQ(player->settingsVolume(), c.read) << "written " << c.written;
+    }
+}
+
+TEST_F(EngineTest, MovesThePictureInTwips) {
+    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
+    ASSERT_NE(view, nullptr);
+    struct Case { float left, top, width, height; QRect pixels; };
+    for (const Case c : {Case{10 * x, 20 * y, 100 * x, 50 * y, QRect(10, 20, 100, 50)},
+                         Case{-5 * x, 0, 0, 0, QRect(-5, 0, 0, 0)},
+                         Case{0, 0, -300 * x, -2 * y, QRect(0, 0, 0, 0)}}) {
+        player->Move(c.left, c.top, c.width, c.height);
+        EXPECT_EQ(view->geometry(), c.pixels);
+    }
+}
+
+TEST_F(EngineTest, KeysOnThePictureRaiseKeyDown) {
+    std::vector<std::pair<int, int>> keys;
+    player->KeyDown = [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); };
+    QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
+    ASSERT_NE(view, nullptr);
+    struct Case { int key; Qt::KeyboardModifiers modifiers; std::pair<int, int> raised; };
+    for (const Case c : {Case{Qt::Key_Space, Qt::NoModifier, {32, 0}}, Case{Qt::Key_A, Qt::ShiftModifier, {65, 1}},
+                         Case{Qt::Key_5, Qt::ControlModifier | Qt::AltModifier, {53, 6}}}) {
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(view, &press);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.back(), c.raised);
+    }
+    EXPECT_EQ(keys.size(), 3u);
+}
+
+TEST_F(EngineTest, ANewAddressReplacesTheOneStillConnecting) {
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    // The first address fails at once; its failure must not end the second.
+    player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
+    player->setURL(server.url(QStringLiteral("zb12")));
+    ASSERT_TRUE(waitForState(platform::psPlaying)) << player->status().toStdString();
+    EXPECT_EQ(player->URL(), server.url(QStringLiteral("zb12")));
+    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+
+    // And a channel switch while the first one plays.
+    player->setURL(server.url(QStringLiteral("zb11")));
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    states.clear();
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+}
+
+TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
+    player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
+    // Well before the connect timeout would end it.
+    ASSERT_TRUE(waitForState(platform::psStopped, 5000));
+    EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    EXPECT_TRUE(isBlack());
+}
+
+TEST_F(EngineTest, AServerThatNeverAnswersTimesOut) {
+    SilentServer server;
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psStopped, 30000));
+    EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+    EXPECT_EQ(player->status(), QStringLiteral("连接超时"));
+}
+
+TEST_F(EngineTest, AStreamThatStallsBuffersAndGoesOn) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    server.pause();
+    ASSERT_TRUE(waitForState(platform::psBuffering, 15000));
+    EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在缓冲"))) << player->status().toStdString();
+    EXPECT_TRUE(showsPicture());  // the last picture stays meanwhile
+    server.resume();
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+}
+
+TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    states = {platform::psPlaying};
+    server.kill();
+
+    std::vector<QString> texts;
+    ASSERT_TRUE(waitFor([&] {
+        if (texts.empty() || texts.back() != player->status())
+            texts.push_back(player->status());
+        return player->playState() == platform::psStopped;
+    }, 60000));
+    for (int attempt : {1, 2, 3})
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)), texts.end())
+            << "attempt " << attempt;
+    EXPECT_EQ(player->status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    // Playing, then connecting for each try, then stopped.
+    EXPECT_EQ(states.front(), platform::psPlaying);
+    EXPECT_EQ(states.back(), platform::psStopped);
+    EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+}
+
+TEST_F(EngineTest, StopCancelsAPendingReconnection) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    server.kill();
+    ASSERT_TRUE(waitFor([&] { return player->status().contains(QStringLiteral("重新连接")); }, 30000));
+    player->controlsStop();
+    states.clear();
+    // The back-off pauses of every try would have passed by now.
+    waitFor([] { return false; }, 4000);
+    EXPECT_EQ(states, std::vector<int>{platform::psStopped});
+    EXPECT_EQ(player->status(), QStringLiteral("已停止"));
+}
+
+TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
+    SilentServer silent;
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    for (const QString& address : {silent.url(), server.url()}) {
+        auto other = platform::CreateMpvPlayer(box);
+        other->setURL(address);
+        waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? kStartMs : 500);
+        other.reset();  // must neither hang nor leave a call behind that touches it
+        waitFor([] { return false; }, 200);
+        EXPECT_EQ(box.widget()->findChildren<QWidget*>().size(), 1) << "its picture is gone with it";
+    }
+}
+
+}  // namespace
