@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev libmpv-dev libx11-dev libxss-dev libgtest-dev
+  qt6-base-dev libmpv-dev libx11-dev libxss-dev libxfixes-dev libgtest-dev
   fonts-wqy-zenhei
   # tests: virtual display, pointer and keys, stream server and clip, session bus
   xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus

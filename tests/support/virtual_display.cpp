@@ -6,6 +6,7 @@
 #include <QThread>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <cstdlib>
 
 bool waitUntil(const std::function<bool()>& condition, int ms)
@@ -63,6 +64,20 @@ QImage VirtualDisplay::screenshot() const
     }
     XCloseDisplay(display);
     return result;
+}
+
+bool VirtualDisplay::cursorVisible() const
+{
+    Display* display = XOpenDisplay(name().toLatin1().constData());
+    if (!display) return false;
+    bool visible = false;
+    if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
+        for (int i = 0; i < cursor->width * cursor->height && !visible; ++i)
+            visible = (cursor->pixels[i] >> 24 & 0xFF) != 0;  // the alpha of an ARGB pixel
+        XFree(cursor);
+    }
+    XCloseDisplay(display);
+    return visible;
 }
 
 int VirtualDisplay::xdotool(const QStringList& arguments) const

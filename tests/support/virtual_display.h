@@ -16,6 +16,8 @@ public:
     bool ok() const { return ok_; }
     QString name() const { return QStringLiteral(":%1").arg(number_); }
     QImage screenshot() const;
+    // Whether the pointer shows: its current cursor image has a visible pixel.
+    bool cursorVisible() const;
 
     // xdotool on this display; returns its exit status.
     int xdotool(const QStringList& arguments) const;
