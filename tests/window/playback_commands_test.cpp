@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
             {Event::ListButton, -1, ListAfterPlaying, {"stop"}},
             {Event::Space, platform::psStopped, ListAfterPlaying, {}},
             {Event::Channel1, -1, Playing, {"url=" + Channel1}},
-        }));
+        }),
+    [](const testing::TestParamInfo<std::vector<Move>>& info) { return "Path" + std::to_string(info.index); });
 
 TEST_F(PlaybackCommands, ChannelStartHandsTheAddressWithoutTrailingSpaces)
 {
