@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the player and its tests need (Debian 12) and builds them.
-# Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# Usage: scripts/setup.sh BUILD_DIR TARGET [extra cmake arguments]
+# (TARGET "all" builds the tests too.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,8 +24,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build="$1"; shift
+build="$1" target="$2"; shift 2
 log=$(mktemp)
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
 rm -f "$log"
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" --target "$target" -j"$(nproc)"
