@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libmpv-dev libx11-dev libxss-dev libxfixes-dev libgtest-dev
   fonts-wqy-zenhei
   # tests: virtual display, pointer and keys, stream server and clip, session bus
-  xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus
+  xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
