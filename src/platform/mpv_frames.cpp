@@ -78,11 +78,15 @@ void MpvFrames::run() {
 }
 
 void MpvFrames::renderOne() {
-    if (traceNext_.exchange(false))
-        Trace(QStringLiteral("frame-rendered"));
     const uint64_t ticket = ticket_;
     int size[2] = {width_, height_};
-    if (ticket == 0 || size[0] <= 0 || size[1] <= 0) {
+    // A redraw or repeat of the frame drawn last is not drawn again: the window keeps its image.
+    mpv_render_frame_info next{};
+    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next};
+    const bool fresh = mpv_render_context_get_info(render_, query) >= 0 &&
+                       (next.flags & MPV_RENDER_FRAME_INFO_PRESENT) &&
+                       !(next.flags & (MPV_RENDER_FRAME_INFO_REDRAW | MPV_RENDER_FRAME_INFO_REPEAT));
+    if (!fresh || ticket == 0 || size[0] <= 0 || size[1] <= 0) {
         // Nobody will see this frame: let mpv move on without drawing it.
         int skip = 1;
         mpv_render_param params[] = {
@@ -103,8 +107,11 @@ void MpvFrames::renderOne() {
         {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(render_, params) >= 0)
+    if (mpv_render_context_render(render_, params) >= 0) {
+        if (traceNext_.exchange(false))
+            Trace(QStringLiteral("frame-rendered"));
         deliver_(image, ticket);
+    }
 }
 
 }  // namespace platform

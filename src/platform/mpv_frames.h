@@ -1,7 +1,7 @@
 #pragma once
-// mpv's software renderer on a thread of its own: each new video frame is
-// drawn at the size it is given (the video's own) into a new image, which the
-// window may keep for as long as it likes.
+// mpv's software renderer on a thread of its own: each new video frame (not a
+// redraw of the last one) is drawn at the size it is given (the video's own)
+// into a new image, which the window may keep for as long as it likes.
 #include <QImage>
 #include <atomic>
 #include <condition_variable>
@@ -34,7 +34,7 @@ public:
     // Frames are drawn and delivered only while a ticket (non-zero) is open;
     // otherwise they are consumed without drawing.
     void setTicket(uint64_t ticket);
-    // The next frame consumed after this call is reported once to the trace.
+    // The next frame drawn after this call is reported once to the trace.
     void traceNextFrame() { traceNext_ = true; }
 
 private:

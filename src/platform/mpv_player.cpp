@@ -50,6 +50,9 @@ void Configure(mpv_handle* mpv) {
         {"idle", "yes"}, {"keep-open", "no"},
         // read the stream header only, not seconds of data, before starting
         {"demuxer-lavf-probe-info", "nostreams"},
+        // a stream joined between key frames decodes to grey smears until the next
+        // one: no picture leaves the decoder before the first key frame
+        {"vf", "lavfi=[select='gte(selected_n,1)+eq(pict_type,PICT_TYPE_I)']"},
         // live streams: a small cache ahead, none behind
         {"demuxer-max-bytes", "8MiB"}, {"demuxer-max-back-bytes", "0"},
         // the desktop's sound server, else a silent output that keeps the timing
@@ -134,7 +137,6 @@ MpvPlayer::MpvPlayer(PictureBox& container)
     }
     mpv_observe_property(mpv_, 0, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, 0, "dheight", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, 0, "video-frame-info/picture-type", MPV_FORMAT_STRING);
     mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
     if (TraceEnabled())
@@ -214,6 +216,7 @@ void MpvPlayer::load() {
 void MpvPlayer::onLoaded() {
     connectTimer_.stop();
     phase_ = Phase::Loaded;
+    frames_->setTicket(attempt_);  // the frames from here on are this stream's, from a key frame on
     frames_->traceNextFrame();
     Trace(QStringLiteral("file-loaded"));
     pollPosition();
@@ -221,14 +224,18 @@ void MpvPlayer::onLoaded() {
     refresh();
 }
 
-void MpvPlayer::onKeyFrame() {
-    if (phase_ != Phase::Loaded || keyed_)
-        return;
+void MpvPlayer::onFirstFrame() {
     keyed_ = true;
+    Trace(QStringLiteral("first-frame"));
+    onStarted();
+}
+
+void MpvPlayer::onStarted() {
+    // Ready once the first picture is decoded and mpv has started playing it.
+    if (!keyed_ || !restarted_)
+        return;
     retry_ = 0;  // the stream is back: a later break starts counting anew
     readyTurn_ = true;
-    frames_->setTicket(attempt_);
-    Trace(QStringLiteral("key-frame"));
     pollPosition();
     // Ready lasts until the event loop has turned once.
     QTimer::singleShot(0, receiver_.get(), [this, attempt = attempt_] {
@@ -273,6 +280,7 @@ void MpvPlayer::halt() {
     }
     entry_ = -1;  // whatever mpv still says about it is no longer heard
     keyed_ = false;
+    restarted_ = false;
     readyTurn_ = false;
     samples_.clear();
     frames_->setTicket(0);
@@ -290,7 +298,7 @@ void MpvPlayer::refresh() {
                            : QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(retry_);
         break;
     case Phase::Loaded:
-        if (!keyed_ || pausedForCache_) {
+        if (!keyed_ || !restarted_ || pausedForCache_) {
             state = psBuffering;
             text = pausedForCache_ && bufferPercent_ >= 0 ? QStringLiteral("正在缓冲 %1%").arg(bufferPercent_)
                                                           : QStringLiteral("正在缓冲…");
@@ -377,9 +385,11 @@ void MpvPlayer::takeFrame() {
         std::swap(frame, newestFrame_);
         ticket = newestTicket_;
     }
-    // Only frames drawn after this load's first key frame are shown.
-    if (phase_ == Phase::Loaded && keyed_ && ticket == attempt_ && !frame.isNull())
-        view_->showFrame(frame, attempt_);
+    if (phase_ != Phase::Loaded || ticket != attempt_ || frame.isNull())
+        return;  // drawn for a stream that has been replaced since
+    view_->showFrame(frame, attempt_);
+    if (!keyed_)
+        onFirstFrame();
 }
 
 void MpvPlayer::drainEvents() {
@@ -416,6 +426,13 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         if (phase_ == Phase::Connecting && entry_ >= 0 && startedEntry_ == entry_)
             onLoaded();
         break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (phase_ == Phase::Loaded && !restarted_) {
+            restarted_ = true;
+            Trace(QStringLiteral("playback-restart"));
+            onStarted();
+        }
+        break;
     case MPV_EVENT_END_FILE: {
         const auto* ended = static_cast<mpv_event_end_file*>(event.data);
         if (entry_ < 0 || ended->playlist_entry_id != entry_)
@@ -435,9 +452,6 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         if (name == "dwidth" || name == "dheight") {
             (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= kMaxVideoSide ? int(number) : 0;
             frames_->setSize(videoWidth_, videoHeight_);
-        } else if (name == "video-frame-info/picture-type") {
-            if (property->format == MPV_FORMAT_STRING && std::strcmp(*static_cast<char**>(property->data), "I") == 0)
-                onKeyFrame();
         } else if (name == "paused-for-cache") {
             pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
             refresh();

@@ -66,7 +66,8 @@ private:
     void startStream();      // a fresh start of the address: retries counted anew
     void load();             // one attempt at the address
     void onLoaded();
-    void onKeyFrame();
+    void onFirstFrame();
+    void onStarted();
     void onStreamLost(const QString& why);
     void end(Phase phase, const QString& reason);
     void halt();             // no timers, mpv stopped, no new frames
@@ -96,7 +97,8 @@ private:
     int64_t entry_ = -1;          // mpv's playlist entry of the current load, once known
     int64_t startedEntry_ = -1;   // the entry mpv started last
     int retry_ = 0;               // 0, or which reconnection is under way
-    bool keyed_ = false;          // a key frame of this load has been decoded
+    bool keyed_ = false;          // this load's first frame (a key frame) has been decoded
+    bool restarted_ = false;      // mpv has begun playing this load (its playback restart)
     bool readyTurn_ = false;      // key frame decoded, the first playing turn not yet run
     bool pausedForCache_ = false;
     int videoWidth_ = 0, videoHeight_ = 0;

@@ -1,0 +1,78 @@
+// The media player alone in a window, for benchmarks: starts each address in
+// turn, lets it play, stops it, and goes on to the next; then exits.
+//   engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] ADDRESS...
+// With LIVETV_TRACE set the player records each start; the exit status is 1
+// when an address did not reach playing within the deadline.
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/media_player.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStartDeadlineMs = 30000;
+constexpr int kGapMs = 500;  // black between two starts
+
+void RunFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::PrepareApplication();
+    QStringList arguments = app.arguments().mid(1);
+    int width = 1024, height = 768;
+    double hold = 2;
+    QStringList addresses;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--size" && i + 1 < arguments.size()) {
+            const QStringList parts = arguments[++i].split('x');
+            width = parts.value(0).toInt();
+            height = parts.value(1).toInt();
+        } else if (arguments[i] == "--hold" && i + 1 < arguments.size()) {
+            hold = arguments[++i].toDouble();
+        } else {
+            addresses << arguments[i];
+        }
+    }
+    if (addresses.isEmpty() || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] ADDRESS...\n");
+        return 2;
+    }
+
+    const float tx = platform::Screen::TwipsPerPixelX(), ty = platform::Screen::TwipsPerPixelY();
+    platform::Form form;
+    platform::PictureBox box(form);
+    form.Move(0, 0, width * tx, height * ty);
+    box.Move(0, 0, width * tx, height * ty);
+    form.Show();
+    auto player = platform::CreateMpvPlayer(box);
+    player->setStretchToFit(true);
+    player->Move(0, 0, width * tx, height * ty);
+
+    int failures = 0;
+    for (const QString& address : addresses) {
+        player->setURL(address);
+        RunFor([&] { return player->playState() == platform::psPlaying || player->playState() == platform::psStopped; },
+               kStartDeadlineMs);
+        if (player->playState() != platform::psPlaying) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(address), qPrintable(player->status()));
+            ++failures;
+        }
+        RunFor([] { return false; }, int(hold * 1000));
+        player->controlsStop();
+        RunFor([] { return false; }, kGapMs);
+    }
+    return failures ? 1 : 0;
+}
