@@ -14,24 +14,31 @@ Run through bench/channel_switch.sh, which builds what it needs.
 import argparse
 import json
 import os
-import resource
+import random
 import shutil
 import signal
 import socket
 import statistics
 import struct
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 
-ROOT = os.environ.get("SUDO_USER") is None and os.geteuid() == 0
+ROOT = os.geteuid() == 0
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if ROOT else []
 REQUEST = ("GET /{path} HTTP/1.0\r\nUser-Agent: NSPlayer/7.10.0.3059\r\nPragma: xPlayStrm=1\r\n"
            "Host: 127.0.0.1\r\n\r\n")
 VIDEO_TYPE = bytes.fromhex("C0EF19BC4D5BCF11A8FD00805F5C442B")       # ASF video media GUID
 STREAM_PROPERTIES = bytes.fromhex("9107DCB7B7A9CF118EE600C00C205365")  # ASF stream properties object
+
+
+KEY_FRAME_CYCLE = 2.0  # seconds between the test stream's key frames
+
+
+def random_phase():
+    """Waits so that the next start falls anywhere in the key-frame cycle."""
+    time.sleep(random.uniform(0, KEY_FRAME_CYCLE))
 
 
 def free_port():
@@ -68,8 +75,8 @@ def sized(data, at, kind):
     return value, at + size
 
 
-def complete_key_frame(packet, video):
-    """Whether this ASF data packet ends a key frame of the video stream."""
+def video_payloads(packet, video):
+    """The video stream's payloads in an ASF data packet: (object number, offset, object size, data)."""
     at = 0
     if packet[0] & 0x80:
         at = 1 + (packet[0] & 0x0F)
@@ -85,9 +92,9 @@ def complete_key_frame(packet, video):
         count, length_kind = packet[at] & 0x3F, packet[at] >> 6
         at += 1
     for _ in range(count):
-        stream = packet[at]
+        stream = packet[at] & 0x7F
         at += 1
-        _, at = sized(packet, at, (property_flags >> 4) & 3)
+        number, at = sized(packet, at, (property_flags >> 4) & 3)
         offset, at = sized(packet, at, (property_flags >> 2) & 3)
         replicated, at = sized(packet, at, property_flags & 3)
         object_size = struct.unpack_from("<I", packet, at)[0] if replicated >= 8 else 0
@@ -96,10 +103,9 @@ def complete_key_frame(packet, video):
             size, at = sized(packet, at, length_kind)
         else:
             size = len(packet) - at
+        if stream == video:
+            yield number, offset, object_size, packet[at:at + size]
         at += size
-        if stream & 0x7F == video and stream & 0x80 and offset + size >= object_size:
-            return True
-    return False
 
 
 def first_key_frame(port, path, timeout=15):
@@ -111,15 +117,21 @@ def first_key_frame(port, path, timeout=15):
         while b"\r\n\r\n" not in buffer:
             buffer += sock.recv(65536)
         buffer = buffer.split(b"\r\n\r\n", 1)[1]
-        video = None
+        video, key_object = None, None
         while time.monotonic() - start < timeout:
             head, buffer = read_exactly(sock, 4, buffer)
             kind, length = head[1:2], struct.unpack_from("<H", head, 2)[0]
             body, buffer = read_exactly(sock, length, buffer)
             if kind == b"H":
                 video = video_stream_number(body[8:])
-            elif kind == b"D" and video is not None and complete_key_frame(body[8:], video):
-                return time.monotonic() - start
+            elif kind == b"D" and video is not None:
+                for number, offset, object_size, data in video_payloads(body[8:], video):
+                    # The server flags every payload as a key frame; the picture's own
+                    # header tells: a WMV2 frame whose first bit is 0 is intra-coded.
+                    if offset == 0 and data and not data[0] & 0x80:
+                        key_object = number
+                    if number == key_object and offset + len(data) >= object_size:
+                        return time.monotonic() - start
     return None
 
 
@@ -312,6 +324,7 @@ def mpv_starts(display, screen, server, count):
     keyed, on_screen = [], []
     for i in range(count):
         screen.wait_dark()
+        random_phase()
         start = time.monotonic()
         mpv.send(["loadfile", server.url(("zb11", "zb12")[i % 2])])
         key = mpv.wait_key_frame(30)
@@ -335,6 +348,7 @@ def vlc_starts(display, screen, server, count):
     on_screen = []
     for i in range(count):
         screen.wait_dark()
+        random_phase()
         start = time.monotonic()
         # mmsh:// is VLC's name for the HTTP variant; with mms:// it tries MMS over TCP and UDP first.
         vlc.stdin.write(f"add {server.url(('zb11', 'zb12')[i % 2], 'mmsh')}\n".encode())
@@ -383,7 +397,10 @@ def main():
     screen = ScreenWatch(display)
     try:
         print(f"{args.starts} channel starts each, stream 127.0.0.1 (key frame every 2 s), screen {args.size}", flush=True)
-        plain = [first_key_frame(server.port, ("zb11", "zb12")[i % 2]) for i in range(args.starts)]
+        plain = []
+        for i in range(args.starts):
+            random_phase()
+            plain.append(first_key_frame(server.port, ("zb11", "zb12")[i % 2]))
         ours_traced, ours_screen = our_starts(args, display, screen, server, args.starts)
         mpv_keyed, mpv_screen = mpv_starts(display, screen, server, args.starts)
         vlc_screen = vlc_starts(display, screen, server, args.starts)

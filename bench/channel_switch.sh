@@ -4,8 +4,8 @@
 # Usage: bench/channel_switch.sh [BUILD_DIR] [--starts N] [--seconds S] [--size WxH]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build}"
-shift || true
+build="$here/../build"
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build="$1"; shift; fi
 for tool in Xvfb cvlc mpv ffmpeg python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool (Debian: xvfb vlc-bin vlc-plugin-base vlc-plugin-video-output mpv ffmpeg python3)" >&2; exit 2; }
 done

@@ -9,13 +9,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
 
 namespace {
 
 constexpr int kStartDeadlineMs = 30000;
-constexpr int kGapMs = 500;  // black between two starts
+// Black between two starts, plus a random part so that starts fall anywhere
+// in the stream's key-frame cycle (2 s in the test stream).
+constexpr int kGapMs = 500;
+constexpr int kRandomGapMs = 2000;
 
 void RunFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
         }
         RunFor([] { return false; }, int(hold * 1000));
         player->controlsStop();
-        RunFor([] { return false; }, kGapMs);
+        RunFor([] { return false; }, kGapMs + int(QRandomGenerator::global()->bounded(kRandomGapMs)));
     }
     return failures ? 1 : 0;
 }

@@ -45,6 +45,7 @@ void Configure(mpv_handle* mpv) {
         // nothing of mpv's own: no window, controls, messages, configuration or key bindings
         {"config", "no"}, {"terminal", "no"}, {"osc", "no"}, {"osd-level", "0"},
         {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"load-scripts", "no"},
+        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
         {"ytdl", "no"}, {"vo", "libmpv"}, {"hwdec", "no"},
         // an address ends at its end; the engine waits idle for the next one
         {"idle", "yes"}, {"keep-open", "no"},
@@ -55,7 +56,7 @@ void Configure(mpv_handle* mpv) {
         {"vf", "lavfi=[select='gte(selected_n,1)+eq(pict_type,PICT_TYPE_I)']"},
         // live streams: a small cache ahead, none behind
         {"demuxer-max-bytes", "8MiB"}, {"demuxer-max-back-bytes", "0"},
-        // the desktop's sound server, else a silent output that keeps the timing
+        // the desktop's sound output, else a silent one that keeps the timing
         {"ao", "pipewire,pulse,alsa"}, {"audio-fallback-to-null", "yes"},
         {"volume-max", "100"},
     };

@@ -96,6 +96,23 @@ TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
     EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
 }
 
+TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    // A 4:3 picture in a strip twice as wide as it is high: bars left and right.
+    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    player->Move(0, 0, kWidth * x, kHeight / 2 * y);
+    player->setURL(server.url());
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+    const QImage shown = picture();
+    const int barWidth = (kWidth - kHeight / 2 * 4 / 3) / 2;  // 80 pixels each side
+    EXPECT_EQ(nonBlackPixels(shown.copy(0, 0, barWidth - 2, kHeight / 2)), 0);
+    EXPECT_EQ(nonBlackPixels(shown.copy(kWidth - barWidth + 2, 0, barWidth - 2, kHeight / 2)), 0);
+    EXPECT_GT(nonBlackPixels(shown.copy(barWidth + 2, 0, kWidth - 2 * barWidth - 4, kHeight / 2)), 100);
+    EXPECT_EQ(nonBlackPixels(shown.copy(0, kHeight / 2, kWidth, kHeight / 2)), 0) << "outside the player";
+}
+
 TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
