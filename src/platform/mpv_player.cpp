@@ -140,6 +140,7 @@ MpvPlayer::MpvPlayer(PictureBox& container)
     mpv_observe_property(mpv_, 0, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
     if (TraceEnabled())
         mpv_request_log_messages(mpv_, "warn");
     mpv_set_wakeup_callback(mpv_, [](void* self) { static_cast<MpvPlayer*>(self)->wakeUp(); }, this);
@@ -459,6 +460,13 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         } else if (name == "cache-buffering-state") {
             bufferPercent_ = isInt ? int(number) : -1;
             refresh();
+        } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING &&
+                   std::string_view(*static_cast<char**>(property->data)) == "null") {
+            // No sound device answered: later channels go straight to the silent
+            // output instead of asking every sound system again (and letting
+            // their libraries complain on standard error each time).
+            const char* silent = "null";
+            mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
         }
         break;
     }
