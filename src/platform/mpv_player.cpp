@@ -207,6 +207,11 @@ void MpvPlayer::load() {
     halt();
     ++attempt_;
     phase_ = Phase::Connecting;
+    if (silentAudio_ && !silentAudioChosen_) {
+        const char* silent = "null";
+        mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
+        silentAudioChosen_ = true;
+    }
     const QByteArray address = url_.toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpv_command_async(mpv_, Tag(kLoadReply, attempt_), command);
@@ -460,13 +465,11 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         } else if (name == "cache-buffering-state") {
             bufferPercent_ = isInt ? int(number) : -1;
             refresh();
-        } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING &&
-                   std::string_view(*static_cast<char**>(property->data)) == "null") {
+        } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
             // No sound device answered: later channels go straight to the silent
             // output instead of asking every sound system again (and letting
             // their libraries complain on standard error each time).
-            const char* silent = "null";
-            mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
+            silentAudio_ = std::string_view(*static_cast<char**>(property->data)) == "null";
         }
         break;
     }

@@ -101,6 +101,8 @@ private:
     bool restarted_ = false;      // mpv has begun playing this load (its playback restart)
     bool readyTurn_ = false;      // key frame decoded, the first playing turn not yet run
     bool pausedForCache_ = false;
+    bool silentAudio_ = false;  // no sound device answered: the silent output from now on
+    bool silentAudioChosen_ = false;
     int videoWidth_ = 0, videoHeight_ = 0;
     int bufferPercent_ = -1;
 
