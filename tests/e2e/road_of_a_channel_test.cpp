@@ -79,6 +79,12 @@ protected:
         return waitUntil([&] { return traceLines().filter(event).size() > 0; }, ms);
     }
     int tracedCount(const QString& event) const { return int(traceLines().filter(event).size()); }
+    // The player's state as it last reported it.
+    int lastState() const
+    {
+        const QStringList states = traceLines().filter(" state ");
+        return states.isEmpty() ? -1 : states.last().section(' ', -1).toInt();
+    }
 
     QTemporaryDir trashcan;
     QString trace;
@@ -89,50 +95,63 @@ protected:
 
 }  // namespace
 
-TEST_F(RoadOfAChannel, FromTheListToThePictureAndBackAt1024x768)
+class WholeRoad : public RoadOfAChannel, public testing::WithParamInterface<QSize> {};
+
+TEST_P(WholeRoad, FromTheListToThePictureAndBack)
 {
-    start(1024, 768, {"zb12", "zb11"});
+    // Places from the layout: the list panel is three quarters of the screen in
+    // its middle; the first name's cell starts 40 and 86.7 pixels inside it.
+    const int w = GetParam().width(), h = GetParam().height();
+    const int left = w / 8, right = w - w / 8 - 1, middle = h / 2;
+    const int nameX = left + 40, nameY = h / 8 + 87;
+    start(w, h, {"zb12", "zb11"});
     const QImage disabledList = skin("img_TVList_Disabled.png"), normalList = skin("img_TVList.png");
 
-    // The list panel, three quarters of the screen, framed, in the middle.
-    ASSERT_TRUE(screenShows([](const QImage& s) {
-        return s.pixel(128, 300) == Frame && s.pixel(129, 300) == Panel && s.pixel(895, 300) == Frame;
+    // The list panel, framed, in the middle.
+    ASSERT_TRUE(screenShows([&](const QImage& s) {
+        return s.pixel(left, middle) == Frame && s.pixel(left + 1, middle) == Panel && s.pixel(right, middle) == Frame;
     })) << player->output().toStdString();
 
     // The toolbar along the top with its buttons disabled.
-    wiggle(600, 700);
+    wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, disabledList); }, 5000));
 
     // The first name marks green under the pointer.
-    wiggle(250, 200, 2);
-    EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(300, 205) == Marked && s.pixel(140, 205) == Marked; }));
+    wiggle(nameX + 82, nameY + 13, 2);
+    EXPECT_TRUE(screenShows([&](const QImage& s) {
+        return s.pixel(nameX + 132, nameY + 18) == Marked && s.pixel(nameX - 28, nameY + 18) == Marked;
+    }));
 
     // A click starts it: the list goes, the player connects, buffers and plays,
     // and the picture fills the window under the toolbar.
-    display->click(250, 200);
+    display->click(nameX + 82, nameY + 13);
     ASSERT_TRUE(traced("url mms://127.0.0.1:" + QString::number(server->port()) + "/zb12"));
     EXPECT_TRUE(traced(" state 9"));
     EXPECT_TRUE(traced(" state 6"));
     ASSERT_TRUE(traced(" state 3"));
     ASSERT_TRUE(traced("picture-shown")) << traceLines().join('\n').toStdString();
-    EXPECT_TRUE(screenShows([](const QImage& s) { return distinctColours(s, QRect(200, 200, 600, 350)) > 12; }));
+    EXPECT_TRUE(screenShows([&](const QImage& s) { return distinctColours(s, QRect(w / 4, h / 4, w / 2, h / 2)) > 12; }));
     EXPECT_TRUE(traced("千比特/秒"));
-    wiggle(600, 700);
+    wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, normalList); }, 5000));
 
-    // Space stops: the stop picture shows in the middle.
+    // Space stops a playing channel (only while it plays, not while it buffers):
+    // the stop picture shows in the middle.
     const QImage stopPicture = skin("img_AD.jpg");
+    ASSERT_TRUE(waitUntil([&] { return lastState() == 3; }, Patience));
     display->key("space");
     EXPECT_TRUE(traced(" stop"));
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 112, 121, stopPicture); }));
+    const int stopX = (w - 800) / 2, stopY = (h - 526) / 2;
+    EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, stopX, stopY, stopPicture); }));
 
     // Space again plays the same channel: the picture is back.
+    ASSERT_TRUE(waitUntil([&] { return lastState() == 1; }, Patience));
     display->key("space");
     EXPECT_TRUE(waitUntil([&] { return tracedCount("picture-shown") >= 2; }, Patience)) << traceLines().join('\n').toStdString();
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, 112, 121, stopPicture); }));
+    EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, stopX, stopY, stopPicture); }));
 
     // The gauge: volume 80 puts the knob at 177..182 px; a click at its middle gives 50.
-    wiggle(600, 700);
+    wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(180, 20) == White && s.pixel(162, 20) != White; }, 5000));
     display->click(162, 20);
     EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(162, 20) == White && s.pixel(180, 20) != White; }, 5000));
@@ -140,21 +159,26 @@ TEST_F(RoadOfAChannel, FromTheListToThePictureAndBackAt1024x768)
     // The list button stops the channel and shows the list at its page.
     display->click(20, 20);
     EXPECT_TRUE(waitUntil([&] { return tracedCount(" stop") >= 2; }, Patience));
-    EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(128, 300) == Frame && s.pixel(129, 300) == Panel; }));
+    EXPECT_TRUE(screenShows([&](const QImage& s) { return s.pixel(left, middle) == Frame && s.pixel(left + 1, middle) == Panel; }));
 
     // A resting pointer: the toolbar slides away and the pointer hides.
-    display->moveTo(600, 700);
+    display->moveTo(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, 12, 12, disabledList) && s.pixel(20, 20) == qRgb(0, 0, 0); }));
     EXPECT_TRUE(waitUntil([&] { return !display->cursorVisible(); }, Patience));
     // A moving pointer brings both back.
-    wiggle(620, 700, 8);
+    wiggle(w / 2 + 20, h - 60, 8);
     EXPECT_TRUE(display->cursorVisible());
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, disabledList); }, 5000));
 
     // The close button ends the program.
-    display->click(1024 - 25, 20);
+    display->click(w - 25, 20);
     EXPECT_EQ(player->waitForExit(10000), 0) << player->output().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeRoad, testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 TEST_F(RoadOfAChannel, PagesAt800x600)
 {
