@@ -67,8 +67,9 @@ class MalformedStreams : public BadStreams, public testing::WithParamInterface<i
 
 // Every damaged answer of one third of the variants, one after the other: a
 // short look at each (connected, the clock still ticking, a state the window
-// knows, a reason when it ended), then Stop. After the lot, the same server's
-// whole stream and then a real server's channel play.
+// knows, a reason when it ended), then Stop, which leaves no connection open.
+// After the lot, the same server's whole stream and then a real server's
+// channel play.
 TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking)
 {
     MalformedServer server;
@@ -92,15 +93,17 @@ TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking)
             EXPECT_NE(caption(), QStringLiteral("已停止")) << what.toStdString();
         }
         expectStopWorks(what);
+        // The stream is given up for good: nothing is left connected.
+        EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 5000)) << what.toStdString();
     }
 
     server.setVariant(MalformedServer::kWhole);
-    expectPlays(server.url());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
     expectStopWorks(MalformedServer::describe(MalformedServer::kWhole));
 
     StreamServer real;
     ASSERT_TRUE(real.ok());
-    expectPlays(real.url());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(real.url()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Thirds, MalformedStreams, testing::Values(0, 1, 2));
@@ -162,7 +165,7 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp)
 {
     StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
     ASSERT_TRUE(server.ok());
-    expectPlays(server.url());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
     server.kill();
 
     bool connectingShown = false;
@@ -177,7 +180,7 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp)
 
     StreamServer another;
     ASSERT_TRUE(another.ok());
-    expectPlays(another.url());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(another.url()));
 }
 
 // A server that stops sending for 15 seconds: the window says buffering for
@@ -187,7 +190,7 @@ TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain)
 {
     StreamServer server;
     ASSERT_TRUE(server.ok());
-    expectPlays(server.url());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
 
     server.pause();
     ASSERT_TRUE(waitFor([&] { return state() == platform::psBuffering; }, 10000));

@@ -15,7 +15,7 @@ void EngineWindowTest::SetUp()
 
 void EngineWindowTest::TearDown()
 {
-    platform::Unload(*form);
+    if (form) platform::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
     mMMS::SelectedChannel.clear();

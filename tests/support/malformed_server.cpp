@@ -188,6 +188,12 @@ QString MalformedServer::url(const QString& path) const
     return QStringLiteral("mms://127.0.0.1:%1/%2").arg(port_).arg(path);
 }
 
+int MalformedServer::openConnections()
+{
+    std::lock_guard guard(lock_);
+    return int(std::count_if(served_.begin(), served_.end(), [](const Connection& c) { return !c.done; }));
+}
+
 QString MalformedServer::describe(int variant)
 {
     if (variant == kWhole)

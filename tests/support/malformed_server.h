@@ -40,8 +40,9 @@ public:
 
     // The answer given on connections accepted from now on.
     void setVariant(int variant) { variant_ = variant; }
-    // Connections accepted so far.
+    // Connections accepted so far, and those of them still open.
     int connections() const { return connections_; }
+    int openConnections();
 
     // A few words on what `variant` does to the stream, for test messages.
     static QString describe(int variant);
@@ -51,7 +52,7 @@ public:
 
 private:
     struct Connection {
-        int socket;
+        int socket = -1;
         std::thread thread;
         std::atomic<bool> done{false};
     };
