@@ -65,10 +65,11 @@ bool SetServer(QChar letter, const QString& hostAndPort)
 {
     if (!servers().contains(letter)) return false;
     // A host name or IPv4 address, optionally ":port"; nothing that could add
-    // a path, a user or a second address to the stream addresses.
+    // a path, a user or a second address to the stream addresses. The end is
+    // \z, not $, which also matches before a final line feed.
     static const QRegularExpression form(QStringLiteral(
-        "^(?=.{1,253}(:|$))[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
-        "(?::([0-9]{1,5}))?$"));
+        "^(?=.{1,253}(:|\\z))[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
+        "(?::([0-9]{1,5}))?\\z"));
     const QRegularExpressionMatch match = form.match(hostAndPort);
     if (!match.hasMatch()) return false;
     if (match.hasCaptured(2)) {

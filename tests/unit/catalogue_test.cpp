@@ -75,6 +75,8 @@ TEST(CommandLine, MalformedOptionsExitWithStatusTwo)
         {"livetv", "--server", "A=user@host"},
         {"livetv", "--server", "A=$(touch /tmp/x)"},
         {"livetv", "--server", "A=host;rm -rf /"},
+        {"livetv", "--server", "A=host\n"},
+        {"livetv", "--server", "A=host:80\n"},
         {"livetv", "--server", "A=" + QString(300, 'h')},
         {"livetv", "--server", "AB=host"},
         {"livetv", "--fullscreen"},

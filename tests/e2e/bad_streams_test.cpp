@@ -1,0 +1,211 @@
+// Bad streams and servers that fail, as the window shows them, with the real
+// media engine: whatever a server does, the status timer keeps ticking, the
+// toolbar says what happened, and Stop and a new channel still work.
+#include "support/engine_window.h"
+#include "support/malformed_server.h"
+#include "support/stream_server.h"
+#include "support/unreachable_port.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Patience = 30000;      // ms for a real channel to play on a loaded machine
+constexpr int ConnectTimeout = 8000; // ms the engine waits for a server's stream header
+
+const QString Connecting = QStringLiteral("正在连接，请稍等。。。");
+const QString Buffering = QStringLiteral("正在缓冲，请稍等。。。");
+const QRegularExpression PlayingRate(QStringLiteral("^正在播放 \\d+ KB/秒$"));
+
+class BadStreams : public EngineWindowTest {
+protected:
+    // Runs the event loop until `done` holds or `ms` pass, noting each playState met on the way.
+    bool watch(const std::function<bool()>& done, int ms, std::vector<int>& states)
+    {
+        return waitFor([&] {
+            if (states.empty() || states.back() != state()) states.push_back(state());
+            return done();
+        }, ms);
+    }
+
+    // The toolbar's Stop stops whatever the engine was doing, at once.
+    void expectStopWorks(const QString& what)
+    {
+        stop();
+        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
+        EXPECT_TRUE(ticking()) << what.toStdString();
+        EXPECT_EQ(caption(), QStringLiteral("已停止")) << what.toStdString();
+        EXPECT_TRUE(form->VideoStopBox.Visible()) << what.toStdString();
+    }
+
+    // A channel that ended by itself: the player stopped, the toolbar says why,
+    // the status panel is gone, and no stop picture shows (the user did not stop it).
+    void expectEndedWith(const QString& reason, const QString& what)
+    {
+        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
+        EXPECT_TRUE(ticking()) << what.toStdString();
+        EXPECT_EQ(caption(), reason) << what.toStdString();
+        EXPECT_FALSE(form->ProgressBox.Visible()) << what.toStdString();
+        EXPECT_FALSE(form->VideoStopBox.Visible()) << what.toStdString();
+    }
+
+    void expectPlays(const QString& address)
+    {
+        choose(address);
+        ASSERT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, Patience)) << caption().toStdString();
+        EXPECT_TRUE(waitFor([&] { return PlayingRate.match(caption()).hasMatch(); }, 5000)) << caption().toStdString();
+        EXPECT_FALSE(form->ProgressBox.Visible());
+    }
+};
+
+// ---- malformed streams ----
+
+class MalformedStreams : public BadStreams, public testing::WithParamInterface<int> {};
+
+// Every damaged answer of one third of the variants, one after the other: a
+// short look at each (connected, the clock still ticking, a state the window
+// knows, a reason when it ended), then Stop, which leaves no connection open.
+// After the lot, the same server's whole stream and then a real server's
+// channel play.
+TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking)
+{
+    MalformedServer server;
+    ASSERT_TRUE(server.ok());
+    constexpr int Share = MalformedServer::kVariants / 3;
+    for (int variant = GetParam() * Share; variant < (GetParam() + 1) * Share; ++variant) {
+        const QString what = MalformedServer::describe(variant);
+        server.setVariant(variant);
+        const int before = server.connections();
+        choose(server.url());
+        ASSERT_TRUE(waitFor([&] { return server.connections() > before; }, 5000)) << what.toStdString();
+        waitFor([] { return false; }, 300);
+
+        EXPECT_TRUE(ticking()) << what.toStdString();
+        const int seen = state();
+        EXPECT_TRUE(seen == platform::psStopped || seen == platform::psPlaying || seen == platform::psBuffering ||
+                    seen == platform::psTransitioning || seen == platform::psReady)
+            << what.toStdString() << ": state " << seen;
+        if (seen == platform::psStopped) {
+            EXPECT_FALSE(caption().isEmpty()) << what.toStdString();
+            EXPECT_NE(caption(), QStringLiteral("已停止")) << what.toStdString();
+        }
+        expectStopWorks(what);
+        // The stream is given up for good: nothing is left connected.
+        EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 5000)) << what.toStdString();
+    }
+
+    server.setVariant(MalformedServer::kWhole);
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
+    expectStopWorks(MalformedServer::describe(MalformedServer::kWhole));
+
+    StreamServer real;
+    ASSERT_TRUE(real.ok());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(real.url()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Thirds, MalformedStreams, testing::Values(0, 1, 2));
+
+// ---- servers that fail ----
+
+// A refused port and a host name that does not resolve (there is no network
+// here, and the name is reserved never to exist) end well before the connect
+// timeout, with the reason in the toolbar.
+TEST_F(BadStreams, ServersThatCannotBeReachedFailAtOnceWithTheirReason)
+{
+    const QString addresses[] = {
+        QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()),
+        QStringLiteral("mms://no-such-host.invalid/zb11"),
+    };
+    for (const QString& address : addresses) {
+        choose(address);
+        EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2)) << address.toStdString();
+        expectEndedWith(QStringLiteral("无法连接到服务器"), address);
+        expectStopWorks(address);
+    }
+}
+
+// Servers that never send a stream: the status panel says connecting until
+// the connection is given up, then the toolbar says why. A host that is down
+// (no answer to the connection at all) fails when the connection attempt
+// times out; a server that answers with an HTTP head that never ends, when the
+// engine stops waiting for the stream header.
+TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason)
+{
+    UnreachablePort down;
+    ASSERT_TRUE(down.ok());
+    MalformedServer talker;
+    ASSERT_TRUE(talker.ok());
+    constexpr int EndlessHead = 15;
+    talker.setVariant(EndlessHead);
+    ASSERT_EQ(MalformedServer::describe(EndlessHead), QStringLiteral("variant 15: an HTTP head that never ends"));
+
+    struct Case { QString address, reason; };
+    for (const Case& c : {Case{down.url(), QStringLiteral("无法连接到服务器")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
+        choose(c.address);
+        ASSERT_TRUE(ticking()) << c.address.toStdString();
+        EXPECT_EQ(state(), platform::psTransitioning) << c.address.toStdString();
+        EXPECT_TRUE(form->ProgressBox.Visible()) << c.address.toStdString();
+        EXPECT_EQ(form->lbl_Status.Caption(), Connecting) << c.address.toStdString();
+        EXPECT_EQ(caption(), QStringLiteral("正在连接…")) << c.address.toStdString();
+
+        std::vector<int> states;
+        watch([&] { return state() == platform::psStopped; }, ConnectTimeout + 4000, states);
+        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped})) << c.address.toStdString();
+        expectEndedWith(c.reason, c.address);
+    }
+}
+
+// A server killed while its channel plays: the status panel says connecting
+// while the engine reconnects, then the toolbar says it gave up.
+// Stop and a new channel work afterwards.
+TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp)
+{
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
+    server.kill();
+
+    bool connectingShown = false;
+    ASSERT_TRUE(waitFor([&] {
+        connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
+                           caption().startsWith(QStringLiteral("流已中断，正在重新连接"));
+        return state() == platform::psStopped;
+    }, 60000));
+    EXPECT_TRUE(connectingShown);
+    expectEndedWith(QStringLiteral("重新连接失败：无法连接到服务器"), QStringLiteral("killed server"));
+    expectStopWorks(QStringLiteral("killed server"));
+
+    StreamServer another;
+    ASSERT_TRUE(another.ok());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(another.url()));
+}
+
+// A server that stops sending for 15 seconds: the window says buffering for
+// as long as nothing comes, never gives the channel up, and plays again once
+// the server sends again, by itself.
+TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain)
+{
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
+
+    server.pause();
+    ASSERT_TRUE(waitFor([&] { return state() == platform::psBuffering; }, 10000));
+    ASSERT_TRUE(ticking());
+    EXPECT_TRUE(form->ProgressBox.Visible());
+    EXPECT_EQ(form->lbl_Status.Caption(), Buffering);
+    EXPECT_TRUE(caption().startsWith(QStringLiteral("正在缓冲"))) << caption().toStdString();
+
+    std::vector<int> states;
+    watch([] { return false; }, 15000, states);
+    server.resume();
+    EXPECT_TRUE(watch([&] { return state() == platform::psPlaying; }, Patience, states));
+    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+    EXPECT_TRUE(waitFor([&] { return PlayingRate.match(caption()).hasMatch(); }, 5000)) << caption().toStdString();
+    EXPECT_FALSE(form->ProgressBox.Visible());
+}
+
+}  // namespace
