@@ -6,6 +6,8 @@
 #include "support/stream_server.h"
 #include "support/unreachable_port.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -110,21 +112,40 @@ INSTANTIATE_TEST_SUITE_P(Thirds, MalformedStreams, testing::Values(0, 1, 2));
 
 // ---- servers that fail ----
 
-// A refused port and a host name that does not resolve (there is no network
-// here, and the name is reserved never to exist) end well before the connect
-// timeout, with the reason in the toolbar.
-TEST_F(BadStreams, ServersThatCannotBeReachedFailAtOnceWithTheirReason)
+// A refused port ends well before the connect timeout, with the reason in the toolbar.
+TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason)
 {
-    const QString addresses[] = {
-        QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()),
-        QStringLiteral("mms://no-such-host.invalid/zb11"),
-    };
-    for (const QString& address : addresses) {
-        choose(address);
-        EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2)) << address.toStdString();
-        expectEndedWith(QStringLiteral("无法连接到服务器"), address);
-        expectStopWorks(address);
+    const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort());
+    choose(address);
+    EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
+    expectEndedWith(QStringLiteral("无法连接到服务器"), address);
+    expectStopWorks(address);
+}
+
+// So does a host name that does not resolve. Resolving it would ask the
+// machine's name server, so the case runs again in a network namespace of its
+// own, where there is no network at all and no query can leave the machine.
+TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason)
+{
+    if (!qEnvironmentVariableIsSet("LIVETV_WITHOUT_NETWORK")) {
+        QProcess isolated;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LIVETV_WITHOUT_NETWORK", "1");
+        isolated.setProcessEnvironment(environment);
+        isolated.setProcessChannelMode(QProcess::MergedChannels);
+        isolated.start("unshare", {"--net", "--map-root-user", QCoreApplication::applicationFilePath(),
+                                   "--gtest_filter=BadStreams.AnUnknownHostNameFailsAtOnceWithItsReason"});
+        ASSERT_TRUE(isolated.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(isolated.readAll());
+        EXPECT_EQ(isolated.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
     }
+    const QString address = QStringLiteral("mms://no-such-host.invalid/zb11");
+    choose(address);
+    EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
+    expectEndedWith(QStringLiteral("无法连接到服务器"), address);
+    expectStopWorks(address);
 }
 
 // Servers that never send a stream: the status panel says connecting until
