@@ -86,7 +86,14 @@ TEST_F(ScreenSaver, InhibitedWhileRunningAndGivenBackAtClose)
     ASSERT_TRUE(waitUntil([&] { return service->owners.size() == 1; }, 20000)) << player.output().toStdString();
     EXPECT_EQ(service->calls.value(0), "Inhibit livetv 正在播放直播电视");
 
-    display.click(800 - 25, 20);  // the toolbar's close button
+    // Once the window shows (the list panel's frame on screen), the pointer
+    // moves to the toolbar's close button, which brings the toolbar in, and clicks.
+    ASSERT_TRUE(waitUntil([&] { return display.screenshot().pixel(100, 300) == qRgb(65, 56, 56); }, 20000));
+    for (int x = 770; x < 776; ++x) {
+        display.moveTo(x, 20);
+        waitUntil([] { return false; }, 150);
+    }
+    display.click(800 - 25, 20);
     EXPECT_EQ(player.waitForExit(10000), 0) << player.output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return service->owners.isEmpty(); }, 5000));
     EXPECT_EQ(service->calls.value(1), "UnInhibit 1");
