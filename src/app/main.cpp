@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/frm_Play.h"
 #include "platform/application.h"
+#include "platform/paint_trace.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
     platform::PrepareApplication();
 
     frm_Play window(platform::CreateMpvPlayer);
+    // For start-up timing: when the first page of channels is on screen.
+    platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();
     return app.exec();
 }
