@@ -60,6 +60,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     ProgressBox.Move(0, 0, 5000, 735);
     lbl_Status.Move(240, 240);
     VideoStopBox.setVisible(false);
+    ProgressBox.setVisible(false);  // the status timer shows it while the player connects
     lbl_Time.setVisible(false);
     lbl_Caption.setVisible(false);
     lbl_Time.setFont(QStringLiteral("黑体"), 15.75f);

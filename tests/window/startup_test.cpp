@@ -57,3 +57,9 @@ TEST_F(WindowTest, ClockLabelAsksForHeitiAndGetsARealChineseFace)
     EXPECT_EQ(resolved.family(), "WenQuanYi Zen Hei");
     EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x65F6)));  // 时
 }
+
+TEST_F(WindowTest, NoStatusPanelBeforeAChannelIsChosen)
+{
+    EXPECT_FALSE(form->ProgressBox.Visible());
+    EXPECT_FALSE(form->ProgressBox.widget()->isVisible());
+}
