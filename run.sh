@@ -59,7 +59,11 @@ LIVETV_TRACE=$trace QT_QPA_PLATFORM=xcb "$livetv" "${servers[@]}" "$@" >"$shots/
 player=$!
 children+=("$player")
 shot() { ffmpeg -hide_banner -loglevel error -y -f x11grab -video_size 1024x768 -i "$DISPLAY" -frames:v 1 "$shots/$1"; }
-sleep 3
+for _ in $(seq 150); do  # until the channel list is on screen
+  grep -q "page-drawn" "$trace" 2>/dev/null && break
+  kill -0 "$player" 2>/dev/null || break
+  sleep 0.2
+done
 xdotool mousemove 250 200; sleep 0.3; xdotool mousemove 251 201; sleep 0.3
 shot list.png
 xdotool click 1
