@@ -111,8 +111,11 @@ TEST_F(RoadOfAChannel, FromTheListToThePictureAndBackAt1024x768)
     // and the picture fills the window under the toolbar.
     display->click(250, 200);
     ASSERT_TRUE(traced("url mms://127.0.0.1:" + QString::number(server->port()) + "/zb12"));
-    EXPECT_TRUE(traced(" state 9"));
-    EXPECT_TRUE(traced(" state 6"));
+    // Connecting and buffering, unless the pointer's rest on the name had the channel prerolled.
+    if (!traced("start served-by-preroll", 0)) {
+        EXPECT_TRUE(traced(" state 9"));
+        EXPECT_TRUE(traced(" state 6"));
+    }
     ASSERT_TRUE(traced(" state 3"));
     ASSERT_TRUE(traced("picture-shown")) << traceLines().join('\n').toStdString();
     EXPECT_TRUE(screenShows([](const QImage& s) { return distinctColours(s, QRect(200, 200, 600, 350)) > 12; }));
