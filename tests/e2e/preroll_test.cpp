@@ -156,10 +156,10 @@ TEST_F(Preroll, GoesAwayWithThePlayerWhateverItsStage) {
     ASSERT_TRUE(server.ok());
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready ? "ready" : "connecting");
-        auto other = platform::CreateMpvPlayer(box);
+        auto other = std::make_unique<platform::MpvPlayer>(box);
         other->Preroll(server.url());
         if (ready)
-            ASSERT_TRUE(waitFor([&] { return static_cast<platform::MpvPlayer&>(*other).prerollReady(); }, kStartMs));
+            ASSERT_TRUE(waitFor([&] { return other->prerollReady(); }, kStartMs));
         other.reset();  // must neither hang nor leave a stream behind
         EXPECT_TRUE(waitForConnections(server.port(), 0));
     }
