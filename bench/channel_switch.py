@@ -9,12 +9,17 @@ frame of a fresh connection arrives at a plain client. Then it plays 30 s with
 this engine and with mpv at the same window size and reads CPU seconds and
 peak memory. Prints a table with ratios against this engine.
 
+Instant channel change: the same starts again after the pointer has rested on
+the channel's name for 0.5 s, 1 s and 3 s (--dwells): the window asks for a
+preroll once the rest reaches its dwell time, the click ends the rest.
+
 Run through bench/channel_switch.sh, which builds what it needs.
 """
 import argparse
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -34,6 +39,13 @@ STREAM_PROPERTIES = bytes.fromhex("9107DCB7B7A9CF118EE600C00C205365")  # ASF str
 
 
 KEY_FRAME_CYCLE = 2.0  # seconds between the test stream's key frames
+
+
+def channel_list_dwell():
+    """The window's dwell time (ms) before it asks for a preroll, as the source gives it."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "channel_list", "preroll_dwell.h")
+    with open(header) as source:
+        return int(re.search(r"PrerollDwellMs = (\d+)", source.read()).group(1))
 
 
 def random_phase():
@@ -256,28 +268,34 @@ class ScreenWatch:
 
 # ---- the players ----
 
-def our_starts(args, display, screen, server, count):
+def our_starts(args, display, screen, server, count, dwell=None):
+    """Seconds from setting the address (the click) to the first clean picture,
+    painted (trace) and on screen, and how many starts a preroll served. With
+    `dwell`, each click ends a pointer's rest of that many seconds on the name."""
     trace = tempfile.mktemp(prefix="bench-trace-")
     urls = [server.url(("zb11", "zb12")[i % 2]) for i in range(count)]
-    process = subprocess.run([args.engine_play, "--size", f"{display.width}x{display.height}", "--hold", "1.5"] + urls,
-                             env=dict(display.env, LIVETV_TRACE=trace), stdout=subprocess.DEVNULL,
+    rest = ["--dwell", str(dwell)] if dwell is not None else []
+    process = subprocess.run([args.engine_play, "--size", f"{display.width}x{display.height}", "--hold", "1.5"] + rest +
+                             urls, env=dict(display.env, LIVETV_TRACE=trace), stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, timeout=count * 40)
     if process.returncode != 0:
         raise RuntimeError("engine_play failed")
-    traced, on_screen, set_at = [], [], None
+    traced, on_screen, served, set_at = [], [], 0, None
     with open(trace) as lines:
         for line in lines:
             stamp, event = line.split(" ", 1)
             stamp = float(stamp) / 1000
             if event.startswith("url "):
                 set_at = stamp
+            elif event.startswith("start served-by-preroll"):
+                served += 1
             elif event.startswith("picture-shown") and set_at is not None:
                 traced.append(stamp - set_at)
                 seen = screen.first_clean_after(set_at)
                 on_screen.append(seen - set_at if seen is not None else None)
                 set_at = None
     os.unlink(trace)
-    return traced, on_screen
+    return traced, on_screen, served
 
 
 class MpvIpc:
@@ -389,8 +407,12 @@ def main():
     parser.add_argument("--starts", type=int, default=8)
     parser.add_argument("--seconds", type=int, default=30)
     parser.add_argument("--size", default="1024x768")
+    parser.add_argument("--dwells", default="0.5,1,3",
+                        help="pointer rests before the click, seconds, comma-separated (instant channel change)")
+    parser.add_argument("--skip-peers", action="store_true", help="only this engine: no mpv, cvlc or playback cost")
     args = parser.parse_args()
     width, height = map(int, args.size.split("x"))
+    dwells = [float(d) for d in args.dwells.split(",") if d]
 
     display = Display(width, height)
     server = StreamServer(args.clip, ["zb11", "zb12"])
@@ -401,14 +423,17 @@ def main():
         for i in range(args.starts):
             random_phase()
             plain.append(first_key_frame(server.port, ("zb11", "zb12")[i % 2]))
-        ours_traced, ours_screen = our_starts(args, display, screen, server, args.starts)
-        mpv_keyed, mpv_screen = mpv_starts(display, screen, server, args.starts)
-        vlc_screen = vlc_starts(display, screen, server, args.starts)
+        ours_traced, ours_screen, _ = our_starts(args, display, screen, server, args.starts)
+        rested = [(dwell, our_starts(args, display, screen, server, args.starts, dwell)) for dwell in dwells]
+        if not args.skip_peers:
+            mpv_keyed, mpv_screen = mpv_starts(display, screen, server, args.starts)
+            vlc_screen = vlc_starts(display, screen, server, args.starts)
         screen.close()
-        ours_cost = playback_cost([args.engine_play, "--size", args.size, "--hold", str(args.seconds * 2),
-                                   server.url("zb11")], display.env, args.seconds)
-        mpv_cost = playback_cost(["mpv", "--no-config", "--vo=x11", f"--geometry={width}x{height}+0+0", "--no-border",
-                                  "--really-quiet", server.url("zb11")], display.env, args.seconds)
+        if not args.skip_peers:
+            ours_cost = playback_cost([args.engine_play, "--size", args.size, "--hold", str(args.seconds * 2),
+                                       server.url("zb11")], display.env, args.seconds)
+            mpv_cost = playback_cost(["mpv", "--no-config", "--vo=x11", f"--geometry={width}x{height}+0+0",
+                                      "--no-border", "--really-quiet", server.url("zb11")], display.env, args.seconds)
     finally:
         server.close()
         display.close()
@@ -417,16 +442,28 @@ def main():
         ("first key frame complete, plain client", plain),
         ("livetv engine: url -> clean picture painted (trace)", ours_traced),
         ("livetv engine: url -> clean picture on screen", ours_screen),
-        ("mpv: loadfile -> key frame on its VO (IPC)", mpv_keyed),
-        ("mpv: loadfile -> clean picture on screen", mpv_screen),
-        ("cvlc: add -> clean picture on screen", vlc_screen),
     ]
+    for dwell, (traced, on_screen, _) in rested:
+        rows += [(f"livetv, {dwell:g} s rest: click -> painted (trace)", traced),
+                 (f"livetv, {dwell:g} s rest: click -> on screen", on_screen)]
+    if not args.skip_peers:
+        rows += [
+            ("mpv: loadfile -> key frame on its VO (IPC)", mpv_keyed),
+            ("mpv: loadfile -> clean picture on screen", mpv_screen),
+            ("cvlc: add -> clean picture on screen", vlc_screen),
+        ]
     print(f"\n{'seconds to first clean picture':52} {'median':>6} {'mean':>6} {'min':>6} {'max':>6}  (ok/runs)   x ours")
     ours_median = statistics.median([v for v in ours_screen if v is not None] or [float("nan")])
     for name, values in rows:
         text, median = summary(values)
         ratio = f"{median / ours_median:5.2f}" if median is not None and ours_median == ours_median else ""
         print(f"{name:52} {text}   {ratio}")
+    print(f"\ninstant channel change (a preroll after {channel_list_dwell()} ms of rest; target: painted within 0.1 s)")
+    for dwell, (traced, _, served) in rested:
+        fast = sum(1 for v in traced if v is not None and v <= 0.1)
+        print(f"  {dwell:g} s rest: {served}/{args.starts} starts served by a preroll, {fast}/{args.starts} painted within 0.1 s")
+    if args.skip_peers:
+        return
     print(f"\n{args.seconds} s of playback at {args.size} (connect included) {'CPU s':>8} {'peak MB':>8}   CPU x ours")
     print(f"{'livetv engine (software frames, Qt scaling)':52} {ours_cost[0]:8.2f} {ours_cost[1]:8.1f}")
     print(f"{'mpv --vo=x11 (software scaling)':52} {mpv_cost[0]:8.2f} {mpv_cost[1]:8.1f}   {mpv_cost[0] / ours_cost[0]:5.2f}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Channel-start benchmark: this player's engine, mpv and cvlc on a local
 # MMS-over-HTTP stream under Xvfb; see channel_switch.py for what it measures.
-# Usage: bench/channel_switch.sh [BUILD_DIR] [--starts N] [--seconds S] [--size WxH]
+# Usage: bench/channel_switch.sh [BUILD_DIR] [--starts N] [--seconds S] [--size WxH] [--dwells 0.5,1,3] [--skip-peers]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build"

@@ -1,8 +1,12 @@
 // The media player alone in a window, for benchmarks: starts each address in
 // turn, lets it play, stops it, and goes on to the next; then exits.
-//   engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] ADDRESS...
+//   engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...
+// With --dwell each start follows a pointer's rest of that long on the
+// channel's name: the window asks for a preroll once the rest has lasted its
+// dwell time, and the click comes at the end of the rest.
 // With LIVETV_TRACE set the player records each start; the exit status is 1
 // when an address did not reach playing within the deadline.
+#include "channel_list/preroll_dwell.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/media_player.h"
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
     QStringList arguments = app.arguments().mid(1);
     int width = 1024, height = 768;
     double hold = 2;
+    double dwell = -1;  // no rest before the click
     QStringList addresses;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--size" && i + 1 < arguments.size()) {
@@ -46,12 +51,14 @@ int main(int argc, char** argv) {
             height = parts.value(1).toInt();
         } else if (arguments[i] == "--hold" && i + 1 < arguments.size()) {
             hold = arguments[++i].toDouble();
+        } else if (arguments[i] == "--dwell" && i + 1 < arguments.size()) {
+            dwell = arguments[++i].toDouble();
         } else {
             addresses << arguments[i];
         }
     }
     if (addresses.isEmpty() || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] ADDRESS...\n");
+        std::fprintf(stderr, "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...\n");
         return 2;
     }
 
@@ -67,6 +74,11 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     for (const QString& address : addresses) {
+        const int prerolledMs = int(dwell * 1000) - channel_list::PrerollDwellMs;
+        if (dwell >= 0 && prerolledMs >= 0) {
+            player->Preroll(address);
+            RunFor([] { return false; }, prerolledMs);
+        }
         player->setURL(address);
         RunFor([&] { return player->playState() == platform::psPlaying || player->playState() == platform::psStopped; },
                kStartDeadlineMs);

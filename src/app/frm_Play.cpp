@@ -2,6 +2,7 @@
 // their events to the handlers.
 #include "app/frm_Play.h"
 
+#include "channel_list/preroll_dwell.h"
 #include "platform/event_boundary.h"
 
 using platform::Image;
@@ -41,7 +42,8 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
       img_Close_Over(*this, skin("img_Close_Over.png")),
       img_Progress(*this, skin("img_Progress.png")),
       img_Progress_Pos(*this, skin("img_Progress_Pos.png")),
-      Tm_Play(*this)
+      Tm_Play(*this),
+      Tm_Preroll(*this)
 {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
@@ -53,6 +55,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     ToolBar.setName("ToolBar");
     img_More.setName("img_More");
     Tm_Play.setName("Tm_Play");
+    Tm_Preroll.setName("Tm_Preroll");
 
     // Design values; the layout places everything from the window's size.
     Move(0, 0, 12000, 9000);
@@ -71,6 +74,8 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
         picture->setVisible(false);
     Tm_Play.setInterval(500);
     Tm_Play.setEnabled(false);
+    Tm_Preroll.setInterval(channel_list::PrerollDwellMs);
+    Tm_Preroll.setEnabled(false);
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -86,6 +91,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     img_AD.Click = [this] { img_AD_Click(); };
     img_More.Click = [this] { img_More_Click(); };
     Tm_Play.Tick = [this] { Tm_Play_Timer(); };
+    Tm_Preroll.Tick = [this] { Tm_Preroll_Timer(); };
 
     platform::Fire("Form_Initialize", [this] { Form_Initialize(); });
 }

@@ -39,6 +39,7 @@ public:
     platform::Image img_Close, img_Close_Over;
     platform::Image img_Progress, img_Progress_Pos;
     platform::Timer Tm_Play;
+    platform::Timer Tm_Preroll;  // the pointer's rest on a channel name
 
     // ---- window shell ----
     float ScreenWidth = 0;
@@ -72,6 +73,7 @@ public:
     void Box_TVs_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
     void ClearPageMenu(const QString& LastCommand);
     void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void Tm_Preroll_Timer();
 
     // playback/
     void List_Menu_Click();

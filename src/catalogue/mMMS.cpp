@@ -1,5 +1,8 @@
 #include "catalogue/mMMS.h"
 
+#include "platform/errors.h"
+#include "platform/helpers.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -60,6 +63,13 @@ void LoadChannels()
 }
 
 void ReleaseChannels() { Channels.reset(); }
+
+QString StreamAddress(const QString& entry)
+{
+    const QStringList pieces = platform::Split(entry);
+    if (pieces.size() < 2) throw platform::SubscriptError("the entry has no stream address");
+    return pieces[1];
+}
 
 bool SetServer(QChar letter, const QString& hostAndPort)
 {

@@ -14,6 +14,9 @@ extern QString SelectedChannel;
 extern int16_t SelectedIndex;
 
 void LoadChannels();
+// The stream address of a catalogue entry: its piece 1 split at single spaces.
+// Raises SubscriptError when the entry has none.
+QString StreamAddress(const QString& entry);
 void ReleaseChannels();
 
 // Points every channel of server `letter` (A to H) at `hostAndPort` for this

@@ -3,7 +3,7 @@
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
-#include "platform/helpers.h"
+#include "channel_list/preroll_dwell.h"
 
 using namespace channel_list;
 
@@ -16,6 +16,31 @@ void paintLink(platform::PictureBox& canvas, Link link, platform::Colour boxColo
     PaintItem(canvas, LinkMarkBox(anchor), boxColour, textColour, anchor, LinkCaption(link));
 }
 
+// Marks the item under the pointer, unless it is marked already, after taking
+// the mark away from the item that had it.
+void markItemAt(frm_Play& form, float X, float Y)
+{
+    const PageItem item = ItemAt(ShownPage(form), X, Y);
+    if (item.kind == PageItem::Nothing) {
+        form.ClearPageMenu(form.HoverItem);
+        return;
+    }
+    const QString name = ItemName(item);
+    if (form.HoverItem == name) return;
+    if (!form.HoverItem.isEmpty()) form.ClearPageMenu(form.HoverItem);
+
+    switch (item.kind) {
+    case PageItem::PreviousPage: paintLink(form.Box_TVs, Link::Previous, MarkColour, MarkTextColour); break;
+    case PageItem::NextPage: paintLink(form.Box_TVs, Link::Next, MarkColour, MarkTextColour); break;
+    default: {
+        const TwipPoint cell = CellOrigin(item.position, form.PageColumns);
+        const QString text = DisplayName(EntryIndex(form.CurrentPage, form.PageSize, item.position));
+        PaintItem(form.Box_TVs, ItemMarkBox(cell), MarkColour, MarkTextColour, cell, text);
+    }
+    }
+    form.HoverItem = name;
+}
+
 }  // namespace
 
 void frm_Play::Box_TVs_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y)
@@ -23,25 +48,8 @@ void frm_Play::Box_TVs_MouseMove(int16_t Button, int16_t /*Shift*/, float X, flo
     // A drag with the left or the right button leaves the mark where it is.
     if (Button == 1 || Button == 2) return;
 
-    const PageItem item = ItemAt(ShownPage(*this), X, Y);
-    if (item.kind == PageItem::Nothing) {
-        ClearPageMenu(HoverItem);
-        return;
-    }
-    const QString name = ItemName(item);
-    if (HoverItem == name) return;
-    if (!HoverItem.isEmpty()) ClearPageMenu(HoverItem);
-
-    switch (item.kind) {
-    case PageItem::PreviousPage: paintLink(Box_TVs, Link::Previous, MarkColour, MarkTextColour); break;
-    case PageItem::NextPage: paintLink(Box_TVs, Link::Next, MarkColour, MarkTextColour); break;
-    default: {
-        const TwipPoint cell = CellOrigin(item.position, PageColumns);
-        const QString text = DisplayName(EntryIndex(CurrentPage, PageSize, item.position));
-        PaintItem(Box_TVs, ItemMarkBox(cell), MarkColour, MarkTextColour, cell, text);
-    }
-    }
-    HoverItem = name;
+    markItemAt(*this, X, Y);
+    RestartPrerollDwell(*this);
 }
 
 void frm_Play::ClearPageMenu(const QString& LastCommand)
@@ -55,7 +63,7 @@ void frm_Play::ClearPageMenu(const QString& LastCommand)
     } else if (!LastCommand.startsWith(ChannelNamePrefix)) {
         return;
     } else {
-        const int16_t n = platform::CInt(platform::Val(platform::Split(LastCommand, QStringLiteral("_"))[1]));
+        const int16_t n = NamedPosition(LastCommand);
         const TwipPoint cell = CellOrigin(n, PageColumns);
         const int16_t index = EntryIndex(CurrentPage, PageSize, n);
         const Box box = ItemMarkBox(cell);

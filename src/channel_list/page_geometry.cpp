@@ -116,6 +116,11 @@ PageItem ItemAt(const PageState& page, float x, float y)
     return {};
 }
 
+int16_t NamedPosition(const QString& name)
+{
+    return platform::CInt(platform::Val(platform::Split(name, QStringLiteral("_"))[1]));
+}
+
 QString ItemName(const PageItem& item)
 {
     switch (item.kind) {

@@ -92,6 +92,9 @@ PageItem ItemAt(const PageState& page, float x, float y);
 // The name under which a marked item is remembered: "PrePage", "NxtPage",
 // "Menu_" and the position; empty for Nothing.
 QString ItemName(const PageItem& item);
+// The position that a channel's item name ("Menu_" and digits) holds: its
+// second piece split at "_", read as a 16-bit number.
+int16_t NamedPosition(const QString& name);
 inline const QString PreviousPageName = QStringLiteral("PrePage");
 inline const QString NextPageName = QStringLiteral("NxtPage");
 inline const QString ChannelNamePrefix = QStringLiteral("Menu_");

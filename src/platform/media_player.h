@@ -43,6 +43,12 @@ public:
     // Places the picture inside its container, in twips.
     virtual void Move(float left, float top, float width, float height) = 0;
 
+    // A hint that `address` is likely to be set next: the player may connect
+    // to it silently and unseen (one such preroll at a time, a newer one
+    // replacing it), so that setting it shows a picture at once. Setting any
+    // other address drops it, and so does a time limit; nothing else changes.
+    virtual void Preroll(const QString& /*address*/) {}
+
     // Raised while the player has the keyboard focus.
     std::function<void(int16_t KeyCode, int16_t Shift)> KeyDown;
 };

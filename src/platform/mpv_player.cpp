@@ -3,86 +3,18 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/event_boundary.h"
-#include "platform/mpv_frames.h"
+#include "platform/mpv_stream.h"
 #include "platform/mpv_trace.h"
 #include "platform/video_view.h"
 
-#include <mpv/client.h>
-
 #include <QtGlobal>
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 namespace {
 
-// A server that accepts the connection but sends no header is given up after this.
-constexpr int kConnectTimeoutMs = 8000;
-// A stream that breaks while playing is opened again this often, after these pauses.
-constexpr int kReconnectTries = 3;
-constexpr int kReconnectDelayMs[kReconnectTries] = {500, 1000, 2000};
-// A stream that stays without data (or without a key frame) this long counts as broken.
-constexpr int kStallTimeoutMs = 15000;
-// The bit rate is the growth of the bytes read, sampled this often, over about this long.
-constexpr int kPollMs = 500;
-constexpr qint64 kRateWindowMs = 2000;
-// No video is drawn larger than this.
-constexpr int64_t kMaxVideoSide = 8192;
-
-// Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { kLoadReply = 1, kPositionReply = 2 };
-constexpr uint64_t Tag(ReplyKind kind, uint64_t attempt) { return uint64_t(kind) << 56 | (attempt & ((1ull << 56) - 1)); }
-constexpr ReplyKind KindOf(uint64_t tag) { return ReplyKind(tag >> 56); }
-constexpr uint64_t AttemptOf(uint64_t tag) { return tag & ((1ull << 56) - 1); }
-
-void SetOption(mpv_handle* mpv, const char* name, const char* value) {
-    if (mpv_set_option_string(mpv, name, value) < 0)
-        throw RuntimeError(std::string("the media engine refused option ") + name);
-}
-
-void Configure(mpv_handle* mpv) {
-    static constexpr const char* kOptions[][2] = {
-        // nothing of mpv's own: no window, controls, messages, configuration or key bindings
-        {"config", "no"}, {"terminal", "no"}, {"osc", "no"}, {"osd-level", "0"},
-        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"load-scripts", "no"},
-        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
-        {"ytdl", "no"}, {"vo", "libmpv"}, {"hwdec", "no"},
-        // an address ends at its end; the engine waits idle for the next one
-        {"idle", "yes"}, {"keep-open", "no"},
-        // read the stream header only, not seconds of data, before starting
-        {"demuxer-lavf-probe-info", "nostreams"},
-        // a stream joined between key frames decodes to grey smears until the next
-        // one: no picture leaves the decoder before the first key frame
-        {"vf", "lavfi=[select='gte(selected_n,1)+eq(pict_type,PICT_TYPE_I)']"},
-        // live streams: a small cache ahead, none behind
-        {"demuxer-max-bytes", "8MiB"}, {"demuxer-max-back-bytes", "0"},
-        // the desktop's sound output, else a silent one that keeps the timing
-        {"ao", "pipewire,pulse,alsa"}, {"audio-fallback-to-null", "yes"},
-        {"volume-max", "100"},
-    };
-    for (const auto& option : kOptions)
-        SetOption(mpv, option[0], option[1]);
-}
-
-QString LoadErrorText(int error) {
-    switch (error) {
-    case MPV_ERROR_LOADING_FAILED: return QStringLiteral("无法连接到服务器");
-    case MPV_ERROR_UNKNOWN_FORMAT: return QStringLiteral("无法识别的流格式");
-    case MPV_ERROR_NOTHING_TO_PLAY: return QStringLiteral("流中没有可播放的内容");
-    default: return QStringLiteral("无法播放此流");
-    }
-}
-
-int64_t EntryIdOf(const mpv_node& result) {
-    if (result.format != MPV_FORMAT_NODE_MAP)
-        return -1;
-    const mpv_node_list* map = result.u.list;
-    for (int i = 0; i < map->num; ++i) {
-        if (std::strcmp(map->keys[i], "playlist_entry_id") == 0 && map->values[i].format == MPV_FORMAT_INT64)
-            return map->values[i].u.int64;
-    }
-    return -1;
-}
+// A preroll whose address is not set within this time is dropped.
+constexpr int kPrerollLimitMs = 30000;
 
 }  // namespace
 
@@ -90,8 +22,7 @@ std::unique_ptr<MediaPlayer> CreateMpvPlayer(PictureBox& container) {
     return std::make_unique<MpvPlayer>(container);
 }
 
-MpvPlayer::MpvPlayer(PictureBox& container)
-    : receiver_(std::make_unique<QObject>()), view_(new VideoView(container.widget())) {
+MpvPlayer::MpvPlayer(PictureBox& container) : view_(new VideoView(container.widget())) {
     view_->show();
     view_->keyDown = [this](int16_t KeyCode, int16_t Shift) {
         Fire("WMPlayer_KeyDown", [&] {
@@ -99,59 +30,52 @@ MpvPlayer::MpvPlayer(PictureBox& container)
                 KeyDown(KeyCode, Shift);
         });
     };
-    clock_.start();
-    connectTimer_.setSingleShot(true);
-    connectTimer_.setInterval(kConnectTimeoutMs);
-    QObject::connect(&connectTimer_, &QTimer::timeout, receiver_.get(), [this] {
-        Trace(QStringLiteral("connect-timeout"));
-        onStreamLost(QStringLiteral("连接超时"));
-    });
-    retryTimer_.setSingleShot(true);
-    QObject::connect(&retryTimer_, &QTimer::timeout, receiver_.get(), [this] { load(); });
-    stallTimer_.setSingleShot(true);
-    stallTimer_.setInterval(kStallTimeoutMs);
-    QObject::connect(&stallTimer_, &QTimer::timeout, receiver_.get(), [this] {
-        Trace(QStringLiteral("stall-timeout"));
-        onStreamLost(QStringLiteral("接收数据超时"));
-    });
-    pollTimer_.setInterval(kPollMs);
-    QObject::connect(&pollTimer_, &QTimer::timeout, receiver_.get(), [this] { pollPosition(); });
-
-    mpv_ = mpv_create();
-    if (!mpv_) {
-        delete view_;
-        throw RuntimeError("the media engine could not be created");
-    }
+    prerollLimit_.setSingleShot(true);
+    prerollLimit_.setInterval(kPrerollLimitMs);
+    QObject::connect(&prerollLimit_, &QTimer::timeout, [this] { dropPreroll(QStringLiteral("time-limit")); });
     try {
-        Configure(mpv_);
-        const QByteArray volume = QByteArray::number(volume_);
-        SetOption(mpv_, "volume", volume.constData());
-        if (mpv_initialize(mpv_) < 0)
-            throw RuntimeError("the media engine could not be started");
-        frames_ = std::make_unique<MpvFrames>(mpv_, [this](const QImage& frame, uint64_t ticket) {
-            deliverFrame(frame, ticket);
-        });
+        stream_ = makeStream();
     } catch (...) {
-        mpv_terminate_destroy(mpv_);
         delete view_;
         throw;
     }
-    mpv_observe_property(mpv_, 0, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, 0, "dheight", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
-    if (TraceEnabled())
-        mpv_request_log_messages(mpv_, "warn");
-    mpv_set_wakeup_callback(mpv_, [](void* self) { static_cast<MpvPlayer*>(self)->wakeUp(); }, this);
 }
 
 MpvPlayer::~MpvPlayer() {
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);  // no wake-up runs after this returns
-    frames_.reset();                                  // the renderer goes before the engine
-    mpv_terminate_destroy(mpv_);
-    receiver_.reset();  // drops the calls still queued for it
-    delete view_;       // unless its container took it along already
+    spare_.reset();
+    stream_.reset();
+    delete view_;  // unless its container took it along already
+}
+
+std::unique_ptr<MpvStream> MpvPlayer::makeStream() {
+    auto stream = std::make_unique<MpvStream>(silentAudio_);
+    stream->setVolume(volume_);
+    watch(*stream);
+    return stream;
+}
+
+// Only the shown stream reaches the picture; only the spare's preroll is watched for its course.
+void MpvPlayer::watch(MpvStream& stream) {
+    stream.pictureChanged = [this, &stream](const QImage& picture, uint64_t serial) {
+        if (&stream != stream_.get() || !view_)
+            return;
+        if (picture.isNull())
+            view_->clear();
+        else
+            view_->showFrame(picture, serial);
+    };
+    stream.changed = [this, &stream] {
+        if (&stream != spare_.get() || prerolled_.isEmpty())
+            return;
+        if (stream.phase() == MpvStream::Phase::Ended) {
+            prerolled_.clear();
+            prerollLimit_.stop();
+            Trace(QStringLiteral("preroll-dropped failed: ") + stream.status());
+        } else if (!prerollReady_ && (stream.playState() == psPlaying || stream.playState() == psReady)) {
+            prerollReady_ = true;
+            Trace(QStringLiteral("preroll-ready"));
+        }
+    };
 }
 
 // ---- operations ----
@@ -160,34 +84,40 @@ void MpvPlayer::setStretchToFit(bool on) { view_->setStretchToFit(on); }
 
 void MpvPlayer::setSettingsVolume(int volume) {
     volume_ = std::clamp(volume, 0, 100);
-    double value = volume_;
-    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    stream_->setVolume(volume_);
 }
 
 void MpvPlayer::setURL(const QString& address) {
     url_ = address;
     Trace(QStringLiteral("url ") + address);
-    if (address.isEmpty()) {
-        halt();
-        view_->clear();
-        phase_ = Phase::Idle;
-        refresh();
+    if (startPrerolled(address))
         return;
-    }
-    startStream();
+    dropPreroll(QStringLiteral("another-start"));
+    if (address.isEmpty())
+        stream_->reset();
+    else
+        stream_->start(address);
 }
 
 void MpvPlayer::controlsPlay() {
     Trace(QStringLiteral("play"));
-    if (!url_.isEmpty() && (phase_ == Phase::Stopped || phase_ == Phase::Ended))
-        startStream();
+    const MpvStream::Phase phase = stream_->phase();
+    if (url_.isEmpty() || (phase != MpvStream::Phase::Stopped && phase != MpvStream::Phase::Ended))
+        return;
+    if (startPrerolled(url_))
+        return;
+    dropPreroll(QStringLiteral("another-start"));
+    stream_->start(url_);
 }
 
 void MpvPlayer::controlsStop() {
     Trace(QStringLiteral("stop"));
-    if (phase_ != Phase::Idle)
-        end(Phase::Stopped, QString());
+    stream_->stop();
 }
+
+int MpvPlayer::playState() const { return stream_->playState(); }
+
+QString MpvPlayer::status() const { return stream_->status(); }
 
 void MpvPlayer::Move(float left, float top, float width, float height) {
     const float x = Screen::TwipsPerPixelX();
@@ -196,291 +126,57 @@ void MpvPlayer::Move(float left, float top, float width, float height) {
                        std::max(0, qRound(height / y)));
 }
 
-// ---- the stream's course ----
+// ---- preroll ----
 
-void MpvPlayer::startStream() {
-    retry_ = 0;
-    load();
-}
-
-void MpvPlayer::load() {
-    halt();
-    ++attempt_;
-    phase_ = Phase::Connecting;
-    if (silentAudio_ && !silentAudioChosen_) {
-        const char* silent = "null";
-        mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
-        silentAudioChosen_ = true;
-    }
-    const QByteArray address = url_.toUtf8();
-    const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
-    mpv_command_async(mpv_, Tag(kLoadReply, attempt_), command);
-    connectTimer_.start();
-    Trace(QStringLiteral("load %1").arg(attempt_));
-    refresh();
-}
-
-void MpvPlayer::onLoaded() {
-    connectTimer_.stop();
-    phase_ = Phase::Loaded;
-    frames_->setTicket(attempt_);  // the frames from here on are this stream's, from a key frame on
-    frames_->traceNextFrame();
-    Trace(QStringLiteral("file-loaded"));
-    pollPosition();
-    pollTimer_.start();
-    refresh();
-}
-
-void MpvPlayer::onFirstFrame() {
-    keyed_ = true;
-    Trace(QStringLiteral("first-frame"));
-    onStarted();
-}
-
-void MpvPlayer::onStarted() {
-    // Ready once the first picture is decoded and mpv has started playing it.
-    if (!keyed_ || !restarted_)
+void MpvPlayer::Preroll(const QString& address) {
+    if (address.isEmpty())
         return;
-    retry_ = 0;  // the stream is back: a later break starts counting anew
-    readyTurn_ = true;
-    pollPosition();
-    // Ready lasts until the event loop has turned once.
-    QTimer::singleShot(0, receiver_.get(), [this, attempt = attempt_] {
-        if (attempt == attempt_ && readyTurn_) {
-            readyTurn_ = false;
-            refresh();
-        }
-    });
-    refresh();
-}
-
-void MpvPlayer::onStreamLost(const QString& why) {
-    const bool firstConnect = phase_ == Phase::Connecting && retry_ == 0;
-    if (firstConnect || retry_ >= kReconnectTries) {
-        end(Phase::Ended, retry_ > 0 ? QStringLiteral("重新连接失败：") + why : why);
+    if (address == prerolled_) {  // the same channel again: its time starts anew
+        prerollLimit_.start();
         return;
     }
-    halt();  // the picture of the broken stream stays meanwhile
-    ++retry_;
-    phase_ = Phase::Connecting;
-    retryTimer_.start(kReconnectDelayMs[retry_ - 1]);
-    Trace(QStringLiteral("retry %1 (%2)").arg(retry_).arg(why));
-    refresh();
-}
-
-void MpvPlayer::end(Phase phase, const QString& reason) {
-    halt();
-    view_->clear();
-    phase_ = phase;
-    reason_ = reason;
-    refresh();
-}
-
-void MpvPlayer::halt() {
-    connectTimer_.stop();
-    retryTimer_.stop();
-    stallTimer_.stop();
-    pollTimer_.stop();
-    if (entry_ >= 0 || phase_ == Phase::Connecting) {
-        const char* command[] = {"stop", nullptr};
-        mpv_command_async(mpv_, 0, command);
-    }
-    entry_ = -1;  // whatever mpv still says about it is no longer heard
-    keyed_ = false;
-    restarted_ = false;
-    readyTurn_ = false;
-    samples_.clear();
-    frames_->setTicket(0);
-}
-
-void MpvPlayer::refresh() {
-    int state = psUndefined;
-    QString text;
-    switch (phase_) {
-    case Phase::Idle:
-        break;
-    case Phase::Connecting:
-        state = psTransitioning;
-        text = retry_ == 0 ? QStringLiteral("正在连接…")
-                           : QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(retry_);
-        break;
-    case Phase::Loaded:
-        if (!keyed_ || !restarted_ || pausedForCache_) {
-            state = psBuffering;
-            text = pausedForCache_ && bufferPercent_ >= 0 ? QStringLiteral("正在缓冲 %1%").arg(bufferPercent_)
-                                                          : QStringLiteral("正在缓冲…");
-        } else if (readyTurn_) {
-            state = psReady;
-            text = QStringLiteral("准备就绪");
-        } else {
-            state = psPlaying;
-            const int rate = bitRate();
-            text = rate < 0 ? QStringLiteral("正在播放") : QStringLiteral("正在播放 %1 千比特/秒").arg(rate);
-        }
-        break;
-    case Phase::Stopped:
-        state = psStopped;
-        text = QStringLiteral("已停止");
-        break;
-    case Phase::Ended:
-        state = psStopped;
-        text = reason_;
-        break;
-    }
-    if (state != state_) {
-        state_ = state;
-        Trace(QStringLiteral("state %1").arg(state));
-        if (state == psBuffering)
-            stallTimer_.start();
-        else
-            stallTimer_.stop();
-    }
-    if (text != status_) {
-        status_ = text;
-        Trace(QStringLiteral("status ") + text);
-    }
-}
-
-// ---- bit rate ----
-
-void MpvPlayer::pollPosition() {
-    mpv_get_property_async(mpv_, Tag(kPositionReply, attempt_), "stream-pos", MPV_FORMAT_INT64);
-}
-
-void MpvPlayer::addSample(int64_t bytes) {
-    const qint64 now = clock_.elapsed();
-    if (!samples_.empty() && bytes < samples_.back().bytes)
-        samples_.clear();
-    samples_.push_back({now, bytes});
-    while (samples_.size() > 2 && now - samples_[1].ms >= kRateWindowMs)
-        samples_.pop_front();
-    refresh();
-}
-
-int MpvPlayer::bitRate() const {
-    if (samples_.size() < 2)
-        return -1;
-    const qint64 ms = samples_.back().ms - samples_.front().ms;
-    if (ms <= 0)
-        return -1;
-    return qRound(double(samples_.back().bytes - samples_.front().bytes) * 8.0 / double(ms));  // bits per ms = kbit/s
-}
-
-// ---- from mpv's threads ----
-
-void MpvPlayer::wakeUp() {
-    if (!wakePending_.exchange(true))
-        QMetaObject::invokeMethod(receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
-}
-
-void MpvPlayer::deliverFrame(const QImage& frame, uint64_t ticket) {
-    {
-        std::lock_guard guard(frameLock_);
-        newestFrame_ = frame;
-        newestTicket_ = ticket;
-    }
-    if (!framePending_.exchange(true))
-        QMetaObject::invokeMethod(receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
-}
-
-void MpvPlayer::takeFrame() {
-    framePending_ = false;
-    QImage frame;
-    uint64_t ticket = 0;
-    {
-        std::lock_guard guard(frameLock_);
-        std::swap(frame, newestFrame_);
-        ticket = newestTicket_;
-    }
-    if (phase_ != Phase::Loaded || ticket != attempt_ || frame.isNull())
-        return;  // drawn for a stream that has been replaced since
-    view_->showFrame(frame, attempt_);
-    if (!keyed_)
-        onFirstFrame();
-}
-
-void MpvPlayer::drainEvents() {
-    wakePending_ = false;
-    for (;;) {
-        const mpv_event* event = mpv_wait_event(mpv_, 0);
-        if (event->event_id == MPV_EVENT_NONE)
+    dropPreroll(QStringLiteral("replaced"));
+    if (!spare_) {
+        try {
+            spare_ = makeStream();
+        } catch (const RuntimeError&) {
+            Trace(QStringLiteral("preroll-dropped no-engine"));
             return;
-        handleEvent(*event);
+        }
+        spare_->setPrerolling(true);
     }
+    prerolled_ = address;
+    prerollReady_ = false;
+    prerollLimit_.start();
+    Trace(QStringLiteral("preroll ") + address);
+    spare_->start(address);
 }
 
-void MpvPlayer::handleEvent(const mpv_event& event) {
-    switch (event.event_id) {
-    case MPV_EVENT_COMMAND_REPLY:
-        if (KindOf(event.reply_userdata) == kLoadReply && AttemptOf(event.reply_userdata) == attempt_ &&
-            phase_ == Phase::Connecting) {
-            entry_ = event.error < 0 ? -1 : EntryIdOf(static_cast<mpv_event_command*>(event.data)->result);
-            if (entry_ < 0)
-                onStreamLost(LoadErrorText(event.error));
-        }
-        break;
-    case MPV_EVENT_GET_PROPERTY_REPLY: {
-        const auto* property = static_cast<mpv_event_property*>(event.data);
-        if (KindOf(event.reply_userdata) == kPositionReply && AttemptOf(event.reply_userdata) == attempt_ &&
-            phase_ == Phase::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
-            addSample(*static_cast<int64_t*>(property->data));
-        break;
-    }
-    case MPV_EVENT_START_FILE:
-        startedEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
-        break;
-    case MPV_EVENT_FILE_LOADED:
-        if (phase_ == Phase::Connecting && entry_ >= 0 && startedEntry_ == entry_)
-            onLoaded();
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        if (phase_ == Phase::Loaded && !restarted_) {
-            restarted_ = true;
-            Trace(QStringLiteral("playback-restart"));
-            onStarted();
-        }
-        break;
-    case MPV_EVENT_END_FILE: {
-        const auto* ended = static_cast<mpv_event_end_file*>(event.data);
-        if (entry_ < 0 || ended->playlist_entry_id != entry_)
-            break;
-        Trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
-        if (ended->reason == MPV_END_FILE_REASON_EOF)
-            onStreamLost(QStringLiteral("流已结束"));
-        else if (ended->reason == MPV_END_FILE_REASON_ERROR)
-            onStreamLost(phase_ == Phase::Loaded ? QStringLiteral("网络错误，流已中断") : LoadErrorText(ended->error));
-        break;
-    }
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* property = static_cast<mpv_event_property*>(event.data);
-        const std::string_view name = property->name;
-        const bool isInt = property->format == MPV_FORMAT_INT64;
-        const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
-        if (name == "dwidth" || name == "dheight") {
-            (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= kMaxVideoSide ? int(number) : 0;
-            frames_->setSize(videoWidth_, videoHeight_);
-        } else if (name == "paused-for-cache") {
-            pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
-            refresh();
-        } else if (name == "cache-buffering-state") {
-            bufferPercent_ = isInt ? int(number) : -1;
-            refresh();
-        } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
-            // No sound device answered: later channels go straight to the silent
-            // output instead of asking every sound system again (and letting
-            // their libraries complain on standard error each time).
-            silentAudio_ = std::string_view(*static_cast<char**>(property->data)) == "null";
-        }
-        break;
-    }
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto* message = static_cast<mpv_event_log_message*>(event.data);
-        Trace(QStringLiteral("mpv %1: %2").arg(QString::fromUtf8(message->prefix), QString::fromUtf8(message->text).trimmed()));
-        break;
-    }
-    default:
-        break;
-    }
+bool MpvPlayer::startPrerolled(const QString& address) {
+    if (prerolled_.isEmpty() || address != prerolled_)
+        return false;
+    prerolled_.clear();
+    prerollLimit_.stop();
+    Trace(QStringLiteral("start served-by-preroll"));
+    std::swap(stream_, spare_);
+    spare_->setPrerolling(true);
+    spare_->reset();  // what the picture showed before; it is stopped already when the list is open
+    stream_->setVolume(volume_);
+    stream_->setPrerolling(false);
+    // The latest clean picture at once; before its first key frame the picture stays as it is.
+    const QImage picture = stream_->picture();
+    if (!picture.isNull())
+        view_->showFrame(picture, stream_->serial());
+    return true;
+}
+
+void MpvPlayer::dropPreroll(const QString& why) {
+    if (prerolled_.isEmpty())
+        return;
+    prerolled_.clear();
+    prerollLimit_.stop();
+    spare_->reset();
+    Trace(QStringLiteral("preroll-dropped ") + why);
 }
 
 }  // namespace platform

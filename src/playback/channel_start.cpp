@@ -2,8 +2,6 @@
 // look and the player is given the channel's stream address.
 #include "app/frm_Play.h"
 #include "catalogue/mMMS.h"
-#include "platform/errors.h"
-#include "platform/helpers.h"
 #include "playback/button_rows.h"
 
 void frm_Play::List_Menu_Click()
@@ -27,8 +25,6 @@ void frm_Play::List_Menu_Click()
         // A "Pause" row is already disabled while a channel plays; it stays as it is.
     }
 
-    // The entry is "name address"; the player starts by itself once it has the address.
-    const QStringList pieces = platform::Split(mMMS::SelectedChannel);
-    if (pieces.size() < 2) throw platform::SubscriptError("the chosen entry has no stream address");
-    WMPlayer->setURL(pieces[1]);
+    // The player starts by itself once it has the address.
+    WMPlayer->setURL(mMMS::StreamAddress(mMMS::SelectedChannel));
 }

@@ -1,69 +1,13 @@
 // The media player over libmpv, against real streams on 127.0.0.1: what its
 // picture shows, and the playState and status the window reads.
-#include "platform/controls.h"
-#include "platform/media_player.h"
+#include "engine_fixture.h"
 #include "support/stream_server.h"
-#include "support/virtual_display.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QWidget>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace {
-
-constexpr int kWidth = 320, kHeight = 240;  // pixels of the player's rectangle
-constexpr int kStartMs = 30000;             // generous: a loaded machine, a key frame every 2 s
-
-class EngineTest : public testing::Test {
-protected:
-    void SetUp() override {
-        form.Move(0, 0, kWidth * platform::Screen::TwipsPerPixelX(), kHeight * platform::Screen::TwipsPerPixelY());
-        box.Move(0, 0, form.Width(), form.Height());
-        form.Show();
-        player = platform::CreateMpvPlayer(box);
-        player->setStretchToFit(true);
-        player->Move(0, 0, box.Width(), box.Height());
-    }
-
-    // Pumps events until the condition holds, noting every playState seen on the way.
-    bool waitFor(const std::function<bool()>& condition, int ms) {
-        return waitUntil([&] {
-            note();
-            return condition();
-        }, ms);
-    }
-    bool waitForState(int state, int ms = kStartMs) {
-        return waitFor([&] { return player->playState() == state; }, ms);
-    }
-    void note() {
-        const int state = player->playState();
-        if (states.empty() || states.back() != state)
-            states.push_back(state);
-    }
-
-    // What the player's rectangle shows on screen.
-    QImage picture() const { return box.widget()->grab(QRect(0, 0, kWidth, kHeight)).toImage(); }
-    static int nonBlackPixels(const QImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                count += colourDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 24;
-        return count;
-    }
-    bool showsPicture() const { return nonBlackPixels(picture()) > 100; }
-    bool isBlack() const { return nonBlackPixels(picture()) == 0; }
-
-    platform::Form form;
-    platform::PictureBox box{form};
-    std::unique_ptr<platform::MediaPlayer> player;
-    std::vector<int> states;
-};
 
 const QRegularExpression kRate(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
 

@@ -126,8 +126,11 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack)
     // and the picture fills the window under the toolbar.
     display->click(nameX + 82, nameY + 13);
     ASSERT_TRUE(traced("url mms://127.0.0.1:" + QString::number(server->port()) + "/zb12"));
-    EXPECT_TRUE(traced(" state 9"));
-    EXPECT_TRUE(traced(" state 6"));
+    // Connecting and buffering, unless the pointer's rest on the name had the channel prerolled.
+    if (!traced("start served-by-preroll", 0)) {
+        EXPECT_TRUE(traced(" state 9"));
+        EXPECT_TRUE(traced(" state 6"));
+    }
     ASSERT_TRUE(traced(" state 3"));
     ASSERT_TRUE(traced("picture-shown")) << traceLines().join('\n').toStdString();
     EXPECT_TRUE(screenShows([&](const QImage& s) { return distinctColours(s, QRect(w / 4, h / 4, w / 2, h / 2)) > 12; }));

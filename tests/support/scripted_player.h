@@ -20,6 +20,7 @@ public:
     int playState() const override { return state; }
     QString status() const override { return statusText; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
+    void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -29,5 +30,5 @@ public:
     int state = platform::psUndefined;
     QString statusText;
     QRectF rect;
-    QStringList calls;  // "url=…", "play", "stop", "volume=…" in order
+    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
 };

@@ -12,7 +12,7 @@ struct Catalogue : testing::Test {
     void SetUp() override { mMMS::LoadChannels(); }
     void TearDown() override { mMMS::ReleaseChannels(); }
     static QString name(int i) { return Split(mMMS::Channels->Item(i))[0]; }
-    static QString address(int i) { return Split(mMMS::Channels->Item(i))[1]; }
+    static QString address(int i) { return mMMS::StreamAddress(mMMS::Channels->Item(i)); }
 };
 }  // namespace
 
@@ -46,6 +46,19 @@ TEST_F(Catalogue, SameNamesPlayDifferentPaths)
         paths << address(i).section('/', 3);
     }
     EXPECT_EQ(paths, (QStringList{"fjtv4", "fjtv6", "fjtv7", "fjtv3"}));
+}
+
+TEST(StreamAddress, IsTheSecondPieceOfTheEntrySplitAtSingleSpaces)
+{
+    struct Case {
+        const char* entry;
+        const char* address;
+    };
+    for (const Case c : {Case{"江苏卫视 mms://h/zb11", "mms://h/zb11"}, {"济南影视 mms://h/zb22   ", "mms://h/zb22"},
+                         {"a mms://h/x more", "mms://h/x"}, {"a  mms://h/x", ""}, {"a ", ""}})
+        EXPECT_EQ(mMMS::StreamAddress(QString::fromUtf8(c.entry)), QString::fromUtf8(c.address)) << c.entry;
+    EXPECT_THROW(mMMS::StreamAddress("no-address"), platform::SubscriptError);
+    EXPECT_THROW(mMMS::StreamAddress(""), platform::SubscriptError);
 }
 
 TEST(CommandLine, ServerOptionPointsALetterElsewhere)

@@ -1,0 +1,168 @@
+// Instant channel change: a silent preroll of the channel the window expects
+// next, against real streams on 127.0.0.1. What the player shows and reports,
+// and how many streams it holds open at the server.
+#include "engine_fixture.h"
+#include "support/stream_server.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+// Established client connections to 127.0.0.1:port, as the kernel lists them.
+int Connections(int port) {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    const QString remote = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    table.readLine();  // the heading
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
+        count += fields.size() > 3 && fields[2] == remote && fields[3] == QLatin1String("01");
+    }
+    return count;
+}
+
+class Preroll : public EngineTest {
+protected:
+    bool waitForConnections(int port, int count, int ms = 10000) {
+        return waitFor([&] { return Connections(port) == count; }, ms);
+    }
+    bool waitForPreroll(int ms = kStartMs) {
+        return waitFor([&] { return player->prerollReady(); }, ms);
+    }
+};
+
+TEST_F(Preroll, TheSetAddressThatIsPrerolledShowsItsPictureAtOnceAndPlaysOn) {
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    // A channel played and stopped, as when the list is opened again.
+    player->setURL(server.url(QStringLiteral("zb12")));
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    player->controlsStop();
+    ASSERT_TRUE(waitFor([&] { return isBlack(); }, 5000));
+
+    player->Preroll(server.url());
+    ASSERT_TRUE(waitForPreroll());
+    // Silent and unseen: the player still reads stopped, the picture stays black.
+    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_EQ(player->status(), QStringLiteral("已停止"));
+    EXPECT_TRUE(isBlack());
+    EXPECT_TRUE(waitForConnections(server.port(), 1));
+
+    player->setURL(server.url());
+    EXPECT_EQ(player->playState(), platform::psPlaying);
+    EXPECT_EQ(player->URL(), server.url());
+    const QImage first = picture();
+    EXPECT_GT(nonBlackPixels(first), 100);
+    // It plays on from there: new pictures, no other state, and the stream it
+    // came on is the only one.
+    states = {platform::psPlaying};
+    EXPECT_TRUE(waitFor([&] { return picture() != first; }, 5000));
+    waitFor([] { return false; }, 2000);
+    EXPECT_EQ(states, std::vector<int>{platform::psPlaying});
+    EXPECT_TRUE(player->status().contains(QStringLiteral("千比特/秒"))) << player->status().toStdString();
+    EXPECT_EQ(Connections(server.port()), 1);
+
+    // Stop and play go to it as to any channel.
+    player->controlsStop();
+    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_TRUE(waitForConnections(server.port(), 0));
+    player->controlsPlay();
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+}
+
+TEST_F(Preroll, AnotherAddressStartsAsBeforeAndTheOneStreamLeftIsItsOwn) {
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    player->Preroll(server.url());
+    ASSERT_TRUE(waitForPreroll());
+
+    states.clear();
+    player->setURL(server.url(QStringLiteral("zb12")));
+    note();
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    std::erase(states, platform::psReady);
+    EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
+    EXPECT_TRUE(waitForConnections(server.port(), 1));
+    // The dropped preroll does not come back for its own address either.
+    player->setURL(server.url());
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_TRUE(waitForConnections(server.port(), 1));
+}
+
+TEST_F(Preroll, ANewerPrerollReplacesTheOlder) {
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    player->Preroll(server.url());
+    ASSERT_TRUE(waitForPreroll());
+    player->Preroll(server.url(QStringLiteral("zb12")));
+    ASSERT_TRUE(waitForPreroll());
+    EXPECT_TRUE(waitForConnections(server.port(), 1));
+
+    player->setURL(server.url());  // the older one: started as any channel
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_TRUE(waitForConnections(server.port(), 1));
+}
+
+TEST_F(Preroll, APrerollIsDroppedAfterItsTimeLimit) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    player->setPrerollLimit(2000);
+    player->Preroll(server.url());
+    ASSERT_TRUE(waitForConnections(server.port(), 1));
+    EXPECT_TRUE(waitForConnections(server.port(), 0, 15000));
+    EXPECT_FALSE(player->prerollReady());
+    player->setURL(server.url());
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+}
+
+TEST_F(Preroll, AFailingPrerollIsDroppedSilentlyAndTheChannelStartsAsAnyOther) {
+    const QString refused = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort());
+    player->Preroll(refused);
+    waitFor([] { return false; }, 1000);  // refused within milliseconds
+    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->status(), QString());
+
+    player->setURL(refused);
+    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    ASSERT_TRUE(waitForState(platform::psStopped, 5000));
+    EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+
+    // A preroll that breaks after it was ready is dropped too; the engine goes on working.
+    StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    {
+        StreamServer doomed;
+        ASSERT_TRUE(doomed.ok());
+        player->Preroll(doomed.url());
+        ASSERT_TRUE(waitForPreroll());
+        doomed.kill();
+        EXPECT_TRUE(waitFor([&] { return !player->prerollReady(); }, 15000));
+    }
+    player->Preroll(server.url(QStringLiteral("zb12")));
+    ASSERT_TRUE(waitForPreroll());
+    player->setURL(server.url(QStringLiteral("zb12")));
+    EXPECT_EQ(player->playState(), platform::psPlaying);
+    EXPECT_TRUE(showsPicture());
+}
+
+TEST_F(Preroll, GoesAwayWithThePlayerWhateverItsStage) {
+    StreamServer server;
+    ASSERT_TRUE(server.ok());
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "ready" : "connecting");
+        auto other = std::make_unique<platform::MpvPlayer>(box);
+        other->Preroll(server.url());
+        if (ready)
+            ASSERT_TRUE(waitFor([&] { return other->prerollReady(); }, kStartMs));
+        other.reset();  // must neither hang nor leave a stream behind
+        EXPECT_TRUE(waitForConnections(server.port(), 0));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Instant channel change: the pointer's rest on a channel name asks the player
+// to preroll that channel, and nothing else in the window changes.
+#include "channel_list/preroll_dwell.h"
+#include "channel_list_fixture.h"
+
+#include <QElapsedTimer>
+
+using namespace channel_list_test;
+using channel_list::Link;
+
+namespace {
+
+// What the window itself shows and keeps, which a preroll must leave alone.
+struct WindowState {
+    std::vector<std::array<QString, 5>> buttons;
+    QString hover, selected;
+    int16_t index;
+    bool listShown, stopShown;
+    bool operator==(const WindowState&) const = default;
+};
+
+QString Preroll(int entry) { return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry)); }
+QString Url(int entry) { return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry)); }
+
+}  // namespace
+
+class ChannelListPreroll : public ChannelList {
+protected:
+    WindowState state() const
+    {
+        return {form->ToolButtons,     form->HoverItem,          mMMS::SelectedChannel, mMMS::SelectedIndex,
+                form->VideoListBox.Visible(), form->VideoStopBox.Visible()};
+    }
+    void SetUp() override
+    {
+        ChannelList::SetUp();
+        player->calls.clear();  // what the window's load asked
+    }
+    QStringList prerolls() const { return player->calls.filter(QStringLiteral("preroll=")); }
+    // The dwell's end, as its timer would run it.
+    void dwellEnds() { form->Tm_Preroll_Timer(); }
+};
+
+TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndChangesNothingElse)
+{
+    threePages(2);  // entries 11 to 20
+    ASSERT_TRUE(form->VideoListBox.Visible());
+    moveOnto(3);
+    const WindowState marked = state();
+    const QImage canvas = shot();
+    EXPECT_TRUE(form->Tm_Preroll.Enabled());
+    EXPECT_EQ(form->Tm_Preroll.Interval(), channel_list::PrerollDwellMs);
+    EXPECT_TRUE(prerolls().isEmpty()) << "not before the dwell";
+
+    dwellEnds();
+    EXPECT_EQ(player->calls, QStringList{Preroll(13)});
+    EXPECT_FALSE(form->Tm_Preroll.Enabled()) << "once per rest";
+    EXPECT_EQ(state(), marked);
+    EXPECT_EQ(form->HoverItem, "Menu_3");
+    EXPECT_EQ(shot(), canvas);
+    EXPECT_EQ(player->url, "");
+}
+
+TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCancelIt)
+{
+    threePages(2);
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        bool dwelling;
+        int prerolled;  // the entry the dwell's end prerolls, 0 none
+    };
+    const Case cases[] = {
+        {"onto a name", [this] { moveOnto(3); }, true, 13},
+        {"within the marked name",
+         [this] { move(float(cell(3).X + 1500), float(cell(3).Y + 300)); }, true, 13},
+        {"onto the next name", [this] { moveOnto(4); }, true, 14},
+        {"onto a page link",
+         [this] { move(float(inside(Link::Next).X), float(inside(Link::Next).Y)); }, false, 0},
+        {"onto empty canvas", [this] { move(7000, 4000); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveOnto(1);
+        form->Tm_Preroll.setEnabled(false);
+        player->calls.clear();
+        c.move();
+        EXPECT_EQ(form->Tm_Preroll.Enabled(), c.dwelling);
+        dwellEnds();
+        EXPECT_EQ(prerolls(), c.prerolled ? QStringList{Preroll(c.prerolled)} : QStringList{});
+    }
+}
+
+TEST_F(ChannelListPreroll, ANewerRestPrerollsTheNewerChannel)
+{
+    threePages(2);
+    moveOnto(3);
+    dwellEnds();
+    moveOnto(8);
+    dwellEnds();
+    EXPECT_EQ(player->calls, (QStringList{Preroll(13), Preroll(18)}));
+}
+
+TEST_F(ChannelListPreroll, NoPrerollWhileAChannelPlaysOrTheListIsHidden)
+{
+    struct Case {
+        const char* what;
+        int playState;
+        bool listShown;
+        bool prerolls;
+    };
+    const Case cases[] = {
+        {"nothing started yet", platform::psUndefined, true, true},
+        {"stopped", platform::psStopped, true, true},
+        {"connecting", platform::psTransitioning, true, true},
+        {"buffering", platform::psBuffering, true, true},
+        {"playing", platform::psPlaying, true, false},
+        {"list hidden", platform::psStopped, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        threePages(2);
+        form->VideoListBox.setVisible(true);
+        moveOnto(5);
+        player->calls.clear();
+        player->state = c.playState;
+        form->VideoListBox.setVisible(c.listShown);
+        dwellEnds();
+        EXPECT_EQ(prerolls(), c.prerolls ? QStringList{Preroll(15)} : QStringList{});
+        moveOnto(1);  // away, so that the next case marks its name anew
+    }
+}
+
+TEST_F(ChannelListPreroll, AClickOnThePrerolledChannelStartsItAsWithoutTheRest)
+{
+    threePages(2);
+    moveOnto(3);
+    dwellEnds();
+    pressOn(3);
+    EXPECT_EQ(player->calls, (QStringList{Preroll(13), Url(13)}));
+    EXPECT_EQ(mMMS::SelectedIndex, 13);
+    EXPECT_FALSE(form->VideoListBox.Visible());
+    EXPECT_FALSE(form->VideoStopBox.Visible());
+    QStringList buttons;
+    for (const auto& row : form->ToolButtons) buttons << row[0] + ' ' + row[3];
+    EXPECT_EQ(buttons, (QStringList{"TVList 0", "Pause 2", "Stop 0"}));
+}
+
+TEST_F(ChannelListPreroll, AClickBeforeTheDwellEndsStartsTheChannelAndNothingIsPrerolledAfter)
+{
+    threePages(2);
+    moveOnto(3);
+    pressOn(3);
+    dwellEnds();  // the rest's timer runs out after the list has gone
+    EXPECT_EQ(player->calls, QStringList{Url(13)});
+}
+
+// The window's own wiring: a real pointer event, then the timer of the rest.
+TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell)
+{
+    threePages(2);
+    sendMouse(QEvent::MouseMove, QPointF(3600 / 15.0, 1200 / 15.0), Qt::NoButton, Qt::NoButton);  // position 4
+    EXPECT_EQ(form->HoverItem, "Menu_4");
+    pump();
+    EXPECT_TRUE(prerolls().isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    while (prerolls().isEmpty() && clock.elapsed() < 10000) pump(20);
+    EXPECT_EQ(prerolls(), QStringList{Preroll(14)});
+    pump(2 * channel_list::PrerollDwellMs);
+    EXPECT_EQ(prerolls().size(), 1) << "one preroll per rest";
+}
