@@ -111,15 +111,22 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone)
     EXPECT_TRUE(waitFor([&] { return ConnectionsTo(server->port()) == 1; }, 10000)) << ConnectionsTo(server->port());
     waitFor([] { return false; }, 1000);
     EXPECT_EQ(ConnectionsTo(server->port()), 1);
-    EXPECT_EQ(state(), platform::psPlaying);
+    // (It may buffer a moment on a loaded machine, and plays on.)
+    EXPECT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, 10000)) << caption().toStdString();
 
     // One engine with one stream, and no more threads than before give or take
     // the idle workers that mpv's and Qt's thread pools keep for a while after
     // a burst of work. Another engine would bring six threads of its own (core,
     // demuxer, video and audio output, two script threads).
-    const QStringList threadsAfter = Threads();
-    EXPECT_EQ(threadsAfter.count(QStringLiteral("mpv/mpv core")), 1);
-    EXPECT_EQ(threadsAfter.count(QStringLiteral("mpv/demux")), 1);
-    EXPECT_LE(threadsAfter.size(), threadsBefore.size() + 2) << "before: " << threadsBefore.join(", ").toStdString()
-                                                            << "\nafter: " << threadsAfter.join(", ").toStdString();
+    // A thread takes its creator's name until it names itself, so short-lived
+    // helpers of the engine's core can show under the core's name for a moment:
+    // the counts are read once they settle.
+    QStringList threadsAfter;
+    const bool settled = waitFor([&] {
+        threadsAfter = Threads();
+        return threadsAfter.count(QStringLiteral("mpv/mpv core")) == 1 &&
+               threadsAfter.count(QStringLiteral("mpv/demux")) == 1 && threadsAfter.size() <= threadsBefore.size() + 2;
+    }, 10000);
+    EXPECT_TRUE(settled) << "before: " << threadsBefore.join(", ").toStdString()
+                         << "\nafter: " << threadsAfter.join(", ").toStdString();
 }
