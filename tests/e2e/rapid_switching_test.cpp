@@ -114,18 +114,17 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone)
     // (It may buffer a moment on a loaded machine, and plays on.)
     EXPECT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, 10000)) << caption().toStdString();
 
-    // One engine with one stream, and no more threads than before give or take
-    // the idle workers that mpv's and Qt's thread pools keep for a while after
-    // a burst of work. Another engine would bring six threads of its own (core,
-    // demuxer, video and audio output, two script threads).
-    // A thread takes its creator's name until it names itself, so short-lived
-    // helpers of the engine's core can show under the core's name for a moment:
-    // the counts are read once they settle.
+    // No more threads than before, give or take the idle workers that mpv's and
+    // Qt's thread pools keep for a while after a burst of work. Another engine
+    // would bring threads of its own (core, demuxer, video and audio output).
+    // One video output and one demuxer: one engine with one stream. (A thread
+    // takes its creator's name until it names itself, so the decoder's workers
+    // show under the engine core's name; the counts are read once they settle.)
     QStringList threadsAfter;
     const bool settled = waitFor([&] {
         threadsAfter = Threads();
-        return threadsAfter.count(QStringLiteral("mpv/mpv core")) == 1 &&
-               threadsAfter.count(QStringLiteral("mpv/demux")) == 1 && threadsAfter.size() <= threadsBefore.size() + 2;
+        return threadsAfter.count(QStringLiteral("mpv/vo")) == 1 && threadsAfter.count(QStringLiteral("mpv/demux")) == 1 &&
+               threadsAfter.size() <= threadsBefore.size() + 2;
     }, 10000);
     EXPECT_TRUE(settled) << "before: " << threadsBefore.join(", ").toStdString()
                          << "\nafter: " << threadsAfter.join(", ").toStdString();
