@@ -19,8 +19,8 @@ constexpr int kConnectTimeoutMs = 8000;
 // A stream that breaks while playing is opened again this often, after these pauses.
 constexpr int kReconnectTries = 3;
 constexpr int kReconnectDelayMs[kReconnectTries] = {500, 1000, 2000};
-// A stream that stays without data (or without a key frame) this long counts as broken.
-constexpr int kStallTimeoutMs = 15000;
+// A stream that buffers this long without receiving a byte counts as broken.
+constexpr int kStallTimeoutMs = 20000;
 // The bit rate is the growth of the bytes read, sampled this often, over about this long.
 constexpr int kPollMs = 500;
 constexpr qint64 kRateWindowMs = 2000;
@@ -101,6 +101,7 @@ MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(s
     retryTimer_.setSingleShot(true);
     QObject::connect(&retryTimer_, &QTimer::timeout, receiver_.get(), [this] { load(); });
     stallTimer_.setSingleShot(true);
+    stallTimer_.setTimerType(Qt::PreciseTimer);
     stallTimer_.setInterval(kStallTimeoutMs);
     QObject::connect(&stallTimer_, &QTimer::timeout, receiver_.get(), [this] {
         trace(QStringLiteral("stall-timeout"));
@@ -339,6 +340,9 @@ void MpvStream::addSample(int64_t bytes) {
     const qint64 now = clock_.elapsed();
     if (!samples_.empty() && bytes < samples_.back().bytes)
         samples_.clear();
+    // Data still arriving while buffering is a slow stream, not a broken one.
+    if (state_ == psBuffering && !samples_.empty() && bytes > samples_.back().bytes)
+        stallTimer_.start();
     samples_.push_back({now, bytes});
     while (samples_.size() > 2 && now - samples_[1].ms >= kRateWindowMs)
         samples_.pop_front();
