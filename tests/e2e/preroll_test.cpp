@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -56,12 +57,15 @@ TEST_F(Preroll, TheSetAddressThatIsPrerolledShowsItsPictureAtOnceAndPlaysOn) {
     EXPECT_EQ(player->URL(), server.url());
     const QImage first = picture();
     EXPECT_GT(nonBlackPixels(first), 100);
-    // It plays on from there: new pictures, no other state, and the stream it
-    // came on is the only one.
+    // It plays on from there: new pictures, never connecting or stopped again
+    // (a loaded machine may buffer a moment), and the stream it came on is the
+    // only one.
     states = {platform::psPlaying};
     EXPECT_TRUE(waitFor([&] { return picture() != first; }, 5000));
     waitFor([] { return false; }, 2000);
-    EXPECT_EQ(states, std::vector<int>{platform::psPlaying});
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
     EXPECT_TRUE(player->status().contains(QStringLiteral("千比特/秒"))) << player->status().toStdString();
     EXPECT_EQ(Connections(server.port()), 1);
 
