@@ -145,16 +145,9 @@ MalformedServer::MalformedServer()
         packets_.push_back(start.mid(first + qsizetype(i) * packetSize, packetSize));
 
     int port = 0;
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(listener_, 16) != 0 ||
-        ::pipe2(wake_, O_CLOEXEC) != 0)
+    listener_ = LoopbackSocket(port);
+    if (listener_ < 0 || ::listen(listener_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0)
         return;
-    port = ntohs(address.sin_port);
     port_ = port;
     acceptor_ = std::thread([this] { acceptLoop(); });
     ok_ = true;

@@ -27,7 +27,9 @@ QString MediaFolder() {
     return QFileInfo(QStringLiteral(LIVETV_EXECUTABLE)).absolutePath() + QStringLiteral("/test-media");
 }
 
-int BoundSocket(int& port) {
+}  // namespace
+
+int LoopbackSocket(int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -43,7 +45,6 @@ int BoundSocket(int& port) {
     return fd;
 }
 
-}  // namespace
 
 QString TestClip(const QString& label) {
     const QString folder = MediaFolder();
@@ -165,7 +166,7 @@ void StreamServer::resume() {
 }
 
 SilentServer::SilentServer() {
-    socket_ = BoundSocket(port_);
+    socket_ = LoopbackSocket(port_);
     if (socket_ >= 0)
         ::listen(socket_, 16);
 }
@@ -181,7 +182,7 @@ QString SilentServer::url(const QString& path) const {
 
 int UnusedPort() {
     int port = 0;
-    const int fd = BoundSocket(port);
+    const int fd = LoopbackSocket(port);
     if (fd < 0)
         return 0;
     ::close(fd);  // bound but never listening: the port stays free

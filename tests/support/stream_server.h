@@ -52,6 +52,10 @@ private:
     int port_ = 0;
 };
 
+// A TCP socket bound to a free port of 127.0.0.1, not yet listening; -1 when
+// none could be had. `port` receives the port.
+int LoopbackSocket(int& port);
+
 // A port of 127.0.0.1 with nothing listening on it (connections are refused).
 int UnusedPort();
 

@@ -1,5 +1,7 @@
 #include "support/unreachable_port.h"
 
+#include "support/stream_server.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -7,15 +9,13 @@
 
 UnreachablePort::UnreachablePort()
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = LoopbackSocket(port_);
+    if (listener_ < 0 || ::listen(listener_, 0) != 0)
+        return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port_));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(listener_, 0) != 0)
-        return;
-    port_ = ntohs(address.sin_port);
     // Never accepted: it stays in the queue, which then holds no more.
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (filler >= 0 && ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
