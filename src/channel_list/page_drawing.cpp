@@ -14,7 +14,7 @@ void frm_Play::LoadTVPage(int16_t Page)
     // A page with no entry on it (the page size grew while a later page was
     // shown) becomes the last page. Every caller passes CurrentPage, so the
     // page drawn and CurrentPage stay the same.
-    if (PageSize > 0 && PageWithinCatalogue(Page, PageSize, count) != Page) {
+    if (PageSize > 0) {
         Page = PageWithinCatalogue(Page, PageSize, count);
         CurrentPage = Page;
     }
