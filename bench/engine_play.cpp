@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int kStartDeadlineMs = 30000;
+constexpr int StartDeadlineMs = 30000;
 // Black between two starts, plus a random part so that starts fall anywhere
 // in the stream's key-frame cycle (2 s in the test stream).
-constexpr int kGapMs = 500;
-constexpr int kRandomGapMs = 2000;
+constexpr int GapMs = 500;
+constexpr int RandomGapMs = 2000;
 
 void RunFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         }
     }
     if (addresses.isEmpty() || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...\n");
+        std::fprintf(stderr,
+                     "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...\n");
         return 2;
     }
 
@@ -81,14 +82,14 @@ int main(int argc, char** argv) {
         }
         player->setURL(address);
         RunFor([&] { return player->playState() == platform::psPlaying || player->playState() == platform::psStopped; },
-               kStartDeadlineMs);
+               StartDeadlineMs);
         if (player->playState() != platform::psPlaying) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(address), qPrintable(player->status()));
             ++failures;
         }
         RunFor([] { return false; }, int(hold * 1000));
         player->controlsStop();
-        RunFor([] { return false; }, kGapMs + int(QRandomGenerator::global()->bounded(kRandomGapMs)));
+        RunFor([] { return false; }, GapMs + int(QRandomGenerator::global()->bounded(RandomGapMs)));
     }
     return failures ? 1 : 0;
 }

@@ -31,13 +31,12 @@ constexpr double TickPeriodMs = 150;     // the status timer's interval
 frm_Play* form = nullptr;
 ScriptedPlayer* player = nullptr;
 
-void RepaintIf(const benchmark::State& state)
-{
-    if (state.range(0)) QCoreApplication::processEvents();
+void RepaintIf(const benchmark::State& state) {
+    if (state.range(0))
+        QCoreApplication::processEvents();
 }
 
-void LayoutPass(benchmark::State& state)
-{
+void LayoutPass(benchmark::State& state) {
     for (auto _ : state) {
         form->Form_Resize();
         RepaintIf(state);
@@ -45,16 +44,14 @@ void LayoutPass(benchmark::State& state)
 }
 
 // A point in the middle of the name at `position` of the page shown, nudged by `dx` twips.
-channel_list::TwipPoint InsideName(int16_t position, int dx = 0)
-{
+channel_list::TwipPoint InsideName(int16_t position, int dx = 0) {
     const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
     return {cell.X + channel_list::CellWidth / 2 + dx, cell.Y + channel_list::CellHeight / 2};
 }
 
 // Every move lands on the other of the first two names: the old mark is taken
 // away and the new name marked.
-void HoverNewName(benchmark::State& state)
-{
+void HoverNewName(benchmark::State& state) {
     const channel_list::TwipPoint a = InsideName(1), b = InsideName(2);
     bool first = true;
     for (auto _ : state) {
@@ -66,8 +63,7 @@ void HoverNewName(benchmark::State& state)
 }
 
 // Moves within the name already marked: nothing to paint.
-void HoverSameName(benchmark::State& state)
-{
+void HoverSameName(benchmark::State& state) {
     const channel_list::TwipPoint a = InsideName(1, -100), b = InsideName(1, 100);
     form->Box_TVs_MouseMove(0, 0, float(a.X), float(a.Y));
     bool first = true;
@@ -83,8 +79,7 @@ void HoverSameName(benchmark::State& state)
 // count is reset each time, so the toolbar never starts to leave). The
 // player's status alternates between two texts, so every tick has a new
 // caption to show, as when the bit rate moves.
-void Tick(benchmark::State& state, int playState, const QString& status)
-{
+void Tick(benchmark::State& state, int playState, const QString& status) {
     player->state = playState;
     const QString texts[] = {status.arg(400), status.arg(480)};
     bool first = true;
@@ -97,16 +92,19 @@ void Tick(benchmark::State& state, int playState, const QString& status)
     }
 }
 
-void TickPlaying(benchmark::State& state) { Tick(state, platform::psPlaying, QStringLiteral("正在播放 %1 千比特/秒")); }
-void TickBuffering(benchmark::State& state) { Tick(state, platform::psBuffering, QStringLiteral("正在缓冲 %1")); }
+void TickPlaying(benchmark::State& state) {
+    Tick(state, platform::psPlaying, QStringLiteral("正在播放 %1 千比特/秒"));
+}
+void TickBuffering(benchmark::State& state) {
+    Tick(state, platform::psBuffering, QStringLiteral("正在缓冲 %1"));
+}
 
 struct Budget {
     double frameMs;
     double periodMs;  // 0: not periodic
 };
 
-const std::map<std::string, Budget>& Budgets()
-{
+const std::map<std::string, Budget>& Budgets() {
     static const std::map<std::string, Budget> budgets = {
         {"LayoutPass", {FrameMs, 0}},
         {"HoverNewName", {FrameMs, 0}},
@@ -122,17 +120,15 @@ class BudgetReporter : public benchmark::ConsoleReporter {
 public:
     BudgetReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_.push_back({run.run_name.function_name + '/' + run.run_name.args,
-                                    run.GetAdjustedRealTime()});  // microseconds
+                medians_.push_back(
+                    {run.run_name.function_name + '/' + run.run_name.args, run.GetAdjustedRealTime()});  // microseconds
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-26s %12s %20s %22s\n", "handler (median wall time)", "us", "of a 16.7 ms frame",
                     "of its 150 ms period");
@@ -140,7 +136,8 @@ public:
             const Budget& budget = Budgets().at(name.substr(0, name.find('/')));
             const double ms = us / 1000;
             std::printf("%-26s %12.1f %19.2f%%", name.c_str(), us, 100 * ms / budget.frameMs);
-            if (budget.periodMs > 0) std::printf(" %21.3f%%", 100 * ms / budget.periodMs);
+            if (budget.periodMs > 0)
+                std::printf(" %21.3f%%", 100 * ms / budget.periodMs);
             std::printf("\n");
         }
     }
@@ -149,11 +146,10 @@ private:
     std::vector<std::pair<std::string, double>> medians_;
 };
 
-void Register()
-{
+void Register() {
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"LayoutPass", LayoutPass},       {"HoverNewName", HoverNewName},   {"HoverSameName", HoverSameName},
-        {"TickPlaying", TickPlaying},     {"TickBuffering", TickBuffering},
+        {"LayoutPass", LayoutPass},   {"HoverNewName", HoverNewName},   {"HoverSameName", HoverSameName},
+        {"TickPlaying", TickPlaying}, {"TickBuffering", TickBuffering},
     };
     for (const auto& [name, function] : cases)
         benchmark::RegisterBenchmark(name, function)
@@ -168,11 +164,11 @@ void Register()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // An offscreen screen of 1920 x 1080 pixels at 96 DPI (15 twips a pixel).
     QTemporaryFile screens;
-    if (!screens.open()) return 1;
+    if (!screens.open())
+        return 1;
     screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
                                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                       .arg(ScreenWidth)
@@ -206,7 +202,8 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     Register();
     BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -23,8 +23,7 @@ constexpr unsigned long EmptyScreen = 0x3060a0;
 
 volatile std::sig_atomic_t stopping = 0;
 
-double MonotonicMs()
-{
+double MonotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
@@ -32,8 +31,7 @@ double MonotonicMs()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: screen_changes OUTPUT_FILE\n");
         return 2;
@@ -49,7 +47,8 @@ int main(int argc, char** argv)
         return 1;
     }
     FILE* out = std::fopen(argv[1], "w");
-    if (!out) return 1;
+    if (!out)
+        return 1;
     std::signal(SIGTERM, [](int) { stopping = 1; });
 
     const Window root = DefaultRootWindow(display);
@@ -66,10 +65,12 @@ int main(int argc, char** argv)
         for (int row = 0; row < Rows; ++row) {
             const int y = top + (height - top) * (2 * row + 1) / (2 * Rows);
             XImage* line = XGetImage(display, root, 0, y, unsigned(width), 1, AllPlanes, ZPixmap);
-            if (!line) return 1;
+            if (!line)
+                return 1;
             for (int column = 0; column < Columns; ++column) {
                 const unsigned long pixel = XGetPixel(line, width * (2 * column + 1) / (2 * Columns), 0);
-                for (int shift = 20; shift >= 0; shift -= 4) sample += hex[pixel >> shift & 15];
+                for (int shift = 20; shift >= 0; shift -= 4)
+                    sample += hex[pixel >> shift & 15];
             }
             XDestroyImage(line);
         }

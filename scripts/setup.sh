@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache clang-format git
   qt6-base-dev libmpv-dev libx11-dev libxss-dev libxfixes-dev libgtest-dev
   fonts-wqy-zenhei
   # tests: virtual display, pointer and keys, stream server and clip, session bus

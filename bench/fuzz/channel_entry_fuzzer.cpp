@@ -17,19 +17,20 @@
 
 namespace {
 
-QString DefaultHost(QChar letter) { return QStringLiteral("live-%1.livetv.example.net").arg(letter.toLower()); }
+QString DefaultHost(QChar letter) {
+    return QStringLiteral("live-%1.livetv.example.net").arg(letter.toLower());
+}
 
-QStringList Entries()
-{
+QStringList Entries() {
     mMMS::LoadChannels();
     QStringList entries;
-    for (int i = 1; i <= mMMS::Channels->Count(); ++i) entries << mMMS::Channels->Item(i);
+    for (int i = 1; i <= mMMS::Channels->Count(); ++i)
+        entries << mMMS::Channels->Item(i);
     mMMS::ReleaseChannels();
     return entries;
 }
 
-void CheckSplit(const QString& text)
-{
+void CheckSplit(const QString& text) {
     const QStringList pieces = platform::Split(text);
     if (text.isEmpty()) {
         FUZZ_CHECK(pieces.isEmpty());
@@ -41,12 +42,12 @@ void CheckSplit(const QString& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QStringList defaults = Entries();
     const QString value = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     CheckSplit(value);
-    if (value.isEmpty()) return 0;
+    if (value.isEmpty())
+        return 0;
 
     const QChar letter = value[0];
     const QString host = value.mid(2);
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringList pieces = platform::Split(entry);
         const QStringList piecesBefore = platform::Split(before);
         FUZZ_CHECK(pieces.size() == piecesBefore.size());
-        for (qsizetype p = 2; p < pieces.size(); ++p) FUZZ_CHECK(pieces[p].isEmpty());
+        for (qsizetype p = 2; p < pieces.size(); ++p)
+            FUZZ_CHECK(pieces[p].isEmpty());
         FUZZ_CHECK(channel_list::DisplayName(int16_t(i)) == piecesBefore[0]);
 
         // The address: the server given for the entry's letter, if any, and the entry's own path.
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     mMMS::ReleaseChannels();
 
-    if (accepted) FUZZ_CHECK(mMMS::SetServer(letter, DefaultHost(letter)));
+    if (accepted)
+        FUZZ_CHECK(mMMS::SetServer(letter, DefaultHost(letter)));
     return 0;
 }

@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QLocale locales[] = {
-        QLocale::c(), QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::German, QLocale::Germany),
-        QLocale(QLocale::French, QLocale::Switzerland), QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale::c(),
+        QLocale(QLocale::Chinese, QLocale::China),
+        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::Switzerland),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
     };
     static const QString rate = QStringLiteral(" 千比特/秒");
     static const QString kilobytes = QStringLiteral(" KB/秒");
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QLocale& locale : locales) {
         QLocale::setDefault(locale);
         const QString shown = RewriteBitRate(status);
-        if (shown == status) continue;
+        if (shown == status)
+            continue;
 
         // "<beginning> <number> 千比特/秒" became "<beginning> <whole number> KB/秒".
         FUZZ_CHECK(status.endsWith(rate) && shown.endsWith(kilobytes));

@@ -10,8 +10,7 @@ const char* const Usage =
     "  --channels  print the catalogue (number, name, stream address) and exit";
 
 // One line per channel: number, name and stream address, tab-separated.
-QString catalogueListing()
-{
+QString catalogueListing() {
     mMMS::LoadChannels();
     QStringList lines;
     for (int i = 1; i <= mMMS::Channels->Count(); ++i) {
@@ -22,14 +21,12 @@ QString catalogueListing()
     return lines.join(QLatin1Char('\n'));
 }
 
-CommandLineResult fail(const QString& why)
-{
+CommandLineResult fail(const QString& why) {
     return {2, QStringLiteral("livetv: %1\n%2").arg(why, QLatin1String(Usage))};
 }
 }  // namespace
 
-CommandLineResult ApplyCommandLine(const QStringList& arguments)
-{
+CommandLineResult ApplyCommandLine(const QStringList& arguments) {
     bool listChannels = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -41,7 +38,8 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments)
         }
         QString value;
         if (argument == QLatin1String("--server")) {
-            if (++i == arguments.size()) return fail(QStringLiteral("--server needs LETTER=HOST[:PORT]"));
+            if (++i == arguments.size())
+                return fail(QStringLiteral("--server needs LETTER=HOST[:PORT]"));
             value = arguments[i];
         } else if (argument.startsWith(QLatin1String("--server="))) {
             value = argument.mid(9);
@@ -52,8 +50,10 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments)
             return fail(QStringLiteral("--server needs LETTER=HOST[:PORT], not \"%1\"").arg(value.left(80)));
         if (!mMMS::SetServer(value[0], value.mid(2)))
             return fail(QStringLiteral("--server: \"%1\" is not a server letter A to H with a host name or address "
-                                       "and an optional port 1 to 65535").arg(value.left(80)));
+                                       "and an optional port 1 to 65535")
+                            .arg(value.left(80)));
     }
-    if (listChannels) return {0, catalogueListing()};
+    if (listChannels)
+        return {0, catalogueListing()};
     return {};
 }

@@ -5,16 +5,14 @@
 
 using platform::Screen;
 
-void frm_Play::Form_Initialize()
-{
+void frm_Play::Form_Initialize() {
     mMMS::LoadChannels();
     CurrentPage = 1;
     PageColumns = 5;
     PageSize = 50;
 }
 
-void frm_Play::Form_Load()
-{
+void frm_Play::Form_Load() {
     mScreen::DisableScreenSaver();
     HoverButton = -1;
     ToolButtons = {
@@ -33,8 +31,7 @@ void frm_Play::Form_Load()
     TmPlay();
 }
 
-void frm_Play::Form_Unload(int16_t& /*Cancel*/)
-{
+void frm_Play::Form_Unload(int16_t& /*Cancel*/) {
     mMMS::ReleaseChannels();
     mScreen::EnableScreenSaver();
 }

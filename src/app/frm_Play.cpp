@@ -8,7 +8,9 @@
 using platform::Image;
 
 namespace {
-QString skin(const char* name) { return QStringLiteral(":/assets/skin/") + QLatin1String(name); }
+QString skin(const char* name) {
+    return QStringLiteral(":/assets/skin/") + QLatin1String(name);
+}
 }  // namespace
 
 frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
@@ -43,8 +45,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
       img_Progress(*this, skin("img_Progress.png")),
       img_Progress_Pos(*this, skin("img_Progress_Pos.png")),
       Tm_Play(*this),
-      Tm_Preroll(*this)
-{
+      Tm_Preroll(*this) {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
     VideoStopBox.setName("VideoStopBox");
@@ -67,10 +68,10 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     lbl_Time.setVisible(false);
     lbl_Caption.setVisible(false);
     lbl_Time.setFont(QStringLiteral("黑体"), 15.75f);
-    for (Image* picture : {&img_BGToolbar, &img_Split, &img_TVList, &img_TVList_Over, &img_TVList_Disabled, &img_Play,
-                           &img_Play_Over, &img_Play_Disabled, &img_Pause, &img_Pause_Over, &img_Pause_Disabled,
-                           &img_Stop, &img_Stop_Over, &img_Stop_Disabled, &img_Close, &img_Close_Over, &img_Progress,
-                           &img_Progress_Pos})
+    for (Image* picture :
+         {&img_BGToolbar, &img_Split, &img_TVList, &img_TVList_Over, &img_TVList_Disabled, &img_Play, &img_Play_Over,
+          &img_Play_Disabled, &img_Pause, &img_Pause_Over, &img_Pause_Disabled, &img_Stop, &img_Stop_Over,
+          &img_Stop_Disabled, &img_Close, &img_Close_Over, &img_Progress, &img_Progress_Pos})
         picture->setVisible(false);
     Tm_Play.setInterval(500);
     Tm_Play.setEnabled(false);
@@ -84,10 +85,18 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     PlyerBox.KeyDown = [this](int16_t KeyCode, int16_t Shift) { PlyerBox_KeyDown(KeyCode, Shift); };
     ToolBar.KeyDown = [this](int16_t KeyCode, int16_t Shift) { ToolBar_KeyDown(KeyCode, Shift); };
     WMPlayer->KeyDown = [this](int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); };
-    Box_TVs.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) { Box_TVs_MouseMove(Button, Shift, X, Y); };
-    Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) { Box_TVs_MouseDown(Button, Shift, X, Y); };
-    ToolBar.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) { ToolBar_MouseMove(Button, Shift, X, Y); };
-    ToolBar.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) { ToolBar_MouseDown(Button, Shift, X, Y); };
+    Box_TVs.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        Box_TVs_MouseMove(Button, Shift, X, Y);
+    };
+    Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        Box_TVs_MouseDown(Button, Shift, X, Y);
+    };
+    ToolBar.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        ToolBar_MouseMove(Button, Shift, X, Y);
+    };
+    ToolBar.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
+        ToolBar_MouseDown(Button, Shift, X, Y);
+    };
     img_AD.Click = [this] { img_AD_Click(); };
     img_More.Click = [this] { img_More_Click(); };
     Tm_Play.Tick = [this] { Tm_Play_Timer(); };

@@ -8,23 +8,31 @@ namespace {
 constexpr int16_t SpaceBar = 32;
 }  // namespace
 
-void frm_Play::Form_KeyDown(int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); }
+void frm_Play::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
+    WMPlayer_KeyDown(KeyCode, Shift);
+}
 
-void frm_Play::PlyerBox_KeyDown(int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); }
+void frm_Play::PlyerBox_KeyDown(int16_t KeyCode, int16_t Shift) {
+    WMPlayer_KeyDown(KeyCode, Shift);
+}
 
-void frm_Play::ToolBar_KeyDown(int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); }
+void frm_Play::ToolBar_KeyDown(int16_t KeyCode, int16_t Shift) {
+    WMPlayer_KeyDown(KeyCode, Shift);
+}
 
-void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
-{
-    if (KeyCode != SpaceBar) return;
+void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
+    if (KeyCode != SpaceBar)
+        return;
     // The player's state decides, not the buttons' states: the rows are found by name only.
     if (WMPlayer->playState() == platform::psPlaying) {
         const int stop = FindButtonRow(*this, "Stop");
-        if (stop >= 0) tolStop_Click(int16_t(stop));
+        if (stop >= 0)
+            tolStop_Click(int16_t(stop));
         return;
     }
     if (WMPlayer->playState() == platform::psStopped) {
         const int play = FindButtonRow(*this, "Play");
-        if (play >= 0) tolPlay_Click(int16_t(play));
+        if (play >= 0)
+            tolPlay_Click(int16_t(play));
     }
 }

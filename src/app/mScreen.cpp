@@ -6,7 +6,11 @@ namespace mScreen {
 
 // The screen saver is kept away for this session only: the user's own
 // setting is never written, and the request ends with the process.
-void DisableScreenSaver() { platform::InhibitScreenSaver(); }
-void EnableScreenSaver() { platform::UninhibitScreenSaver(); }
+void DisableScreenSaver() {
+    platform::InhibitScreenSaver();
+}
+void EnableScreenSaver() {
+    platform::UninhibitScreenSaver();
+}
 
 }  // namespace mScreen

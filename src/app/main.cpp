@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // The options are checked before any window system is touched.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLineResult options = ApplyCommandLine(arguments);
     if (options.exitCode >= 0) {
         std::fprintf(options.exitCode ? stderr : stdout, "%s\n", options.message.toLocal8Bit().constData());

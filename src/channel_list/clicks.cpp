@@ -7,25 +7,25 @@
 
 using namespace channel_list;
 
-void frm_Play::Box_TVs_MouseDown(int16_t Button, int16_t /*Shift*/, float X, float Y)
-{
-    if (Button != 1) return;
+void frm_Play::Box_TVs_MouseDown(int16_t Button, int16_t /*Shift*/, float X, float Y) {
+    if (Button != 1)
+        return;
 
     const PageItem item = ItemAt(ShownPage(*this), X, Y);
     switch (item.kind) {
-    case PageItem::PreviousPage:
-        CurrentPage = platform::Checked16(CurrentPage - 1);
-        LoadTVPage(CurrentPage);
-        break;
-    case PageItem::NextPage:
-        CurrentPage = platform::Checked16(CurrentPage + 1);
-        LoadTVPage(CurrentPage);
-        break;
-    case PageItem::Channel:
-        mMMS::SelectedIndex = EntryIndex(CurrentPage, PageSize, item.position);
-        mMMS::SelectedChannel = mMMS::Channels->Item(mMMS::SelectedIndex);
-        List_Menu_Click();
-        break;
-    case PageItem::Nothing: break;
+        case PageItem::PreviousPage:
+            CurrentPage = platform::Checked16(CurrentPage - 1);
+            LoadTVPage(CurrentPage);
+            break;
+        case PageItem::NextPage:
+            CurrentPage = platform::Checked16(CurrentPage + 1);
+            LoadTVPage(CurrentPage);
+            break;
+        case PageItem::Channel:
+            mMMS::SelectedIndex = EntryIndex(CurrentPage, PageSize, item.position);
+            mMMS::SelectedChannel = mMMS::Channels->Item(mMMS::SelectedIndex);
+            List_Menu_Click();
+            break;
+        case PageItem::Nothing: break;
     }
 }

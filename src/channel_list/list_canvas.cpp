@@ -6,15 +6,15 @@
 
 namespace channel_list {
 
-QString LinkCaption(Link link)
-{
+QString LinkCaption(Link link) {
     return link == Link::Previous ? QStringLiteral("上一页") : QStringLiteral("下一页");
 }
 
-QString DisplayName(int16_t index) { return platform::Split(mMMS::Channels->Item(index))[0]; }
+QString DisplayName(int16_t index) {
+    return platform::Split(mMMS::Channels->Item(index))[0];
+}
 
-void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text)
-{
+void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text) {
     canvas.setForeColor(colour);
     canvas.setCurrentX(x);
     canvas.setCurrentY(y);
@@ -23,15 +23,13 @@ void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, f
 }
 
 void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour boxColour, platform::Colour textColour,
-               TwipPoint at, const QString& text)
-{
+               TwipPoint at, const QString& text) {
     canvas.setForeColor(boxColour);
     canvas.Line(box.X1, box.Y1, box.X2, box.Y2);
     PrintText(canvas, textColour, float(at.X), float(at.Y), text);
 }
 
-PageState ShownPage(const frm_Play& form)
-{
+PageState ShownPage(const frm_Play& form) {
     return {form.Box_TVs.Width(), form.Box_TVs.Height(), form.PageColumns, form.PageSize,
             form.CurrentPage,     form.PageFirst,        form.PageLast,    mMMS::Channels->Count()};
 }

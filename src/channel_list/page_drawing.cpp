@@ -8,8 +8,7 @@
 using namespace channel_list;
 using platform::Checked16;
 
-void frm_Play::LoadTVPage(int16_t Page)
-{
+void frm_Play::LoadTVPage(int16_t Page) {
     const int count = mMMS::Channels->Count();
     // A page with no entry on it (the page size grew while a later page was
     // shown) becomes the last page. Every caller passes CurrentPage, so the
@@ -24,7 +23,8 @@ void frm_Play::LoadTVPage(int16_t Page)
 
     PageFirst = EntryIndex(Page, PageSize, 1);
     PageLast = Checked16(Page * PageSize);
-    if (count < PageLast && count >= PageFirst) PageLast = int16_t(count);
+    if (count < PageLast && count >= PageFirst)
+        PageLast = int16_t(count);
 
     const int16_t positions = PositionsOnPage(PageLast, Page, PageSize);
     for (int i = 1; i <= positions; ++i) {

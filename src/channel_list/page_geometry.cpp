@@ -10,87 +10,82 @@ using platform::Checked16;
 
 namespace channel_list {
 
-int32_t RoundTwips(double value)
-{
+int32_t RoundTwips(double value) {
     const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
     if (!(rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max()))
         throw platform::OverflowError();
     return int32_t(rounded);
 }
 
-static void checkDivisor(int divisor)
-{
-    if (divisor == 0) throw platform::RuntimeError("division by zero");
+static void checkDivisor(int divisor) {
+    if (divisor == 0)
+        throw platform::RuntimeError("division by zero");
 }
 
-static int16_t columnRemainder(int16_t position, int16_t columns)
-{
+static int16_t columnRemainder(int16_t position, int16_t columns) {
     checkDivisor(columns);
     return int16_t(position % columns);
 }
 
-int16_t Column(int16_t position, int16_t columns)
-{
+int16_t Column(int16_t position, int16_t columns) {
     const int16_t r = columnRemainder(position, columns);
     return r == 0 ? columns : r;
 }
 
-int16_t Row(int16_t position, int16_t columns)
-{
+int16_t Row(int16_t position, int16_t columns) {
     const int16_t r = columnRemainder(position, columns);
     return Checked16((position - r) / columns + (r > 0 ? 1 : 0));
 }
 
-TwipPoint CellOrigin(int16_t position, int16_t columns)
-{
+TwipPoint CellOrigin(int16_t position, int16_t columns) {
     return {(int32_t(Column(position, columns)) - 1) * CellWidth + FirstCellX,
             (int32_t(Row(position, columns)) - 1) * CellHeight + FirstCellY};
 }
 
-float LinkTextX(Link link, float canvasWidth)
-{
+float LinkTextX(Link link, float canvasWidth) {
     return canvasWidth - float(link == Link::Previous ? 2 * CellWidth : CellWidth);
 }
 
-float LinkTextY(float canvasHeight) { return canvasHeight - float(CellHeight); }
+float LinkTextY(float canvasHeight) {
+    return canvasHeight - float(CellHeight);
+}
 
-TwipPoint LinkAnchor(Link link, float canvasWidth, float canvasHeight)
-{
+TwipPoint LinkAnchor(Link link, float canvasWidth, float canvasHeight) {
     return {RoundTwips(LinkTextX(link, canvasWidth)), RoundTwips(LinkTextY(canvasHeight))};
 }
 
-bool InZone(TwipPoint origin, float x, float y)
-{
+bool InZone(TwipPoint origin, float x, float y) {
     const double left = origin.X, top = origin.Y;
     return left < x && x < left + CellWidth && top < y && y < top + CellHeight;
 }
 
 // A box the size of a zone around `corner`: 1/parts of it lies above and left
 // of the corner, the rest below and right.
-static Box markBox(TwipPoint corner, int parts)
-{
+static Box markBox(TwipPoint corner, int parts) {
     const double w = CellWidth, h = CellHeight;
     return {float(corner.X - w / parts), float(corner.Y - h / parts), float(corner.X + (parts - 1) * w / parts),
             float(corner.Y + (parts - 1) * h / parts)};
 }
 
-Box LinkMarkBox(TwipPoint anchor) { return markBox(anchor, 3); }
-Box ItemMarkBox(TwipPoint cell) { return markBox(cell, 4); }
+Box LinkMarkBox(TwipPoint anchor) {
+    return markBox(anchor, 3);
+}
+Box ItemMarkBox(TwipPoint cell) {
+    return markBox(cell, 4);
+}
 
-int16_t EntryIndex(int16_t page, int16_t pageSize, int16_t position)
-{
+int16_t EntryIndex(int16_t page, int16_t pageSize, int16_t position) {
     return Checked16(Checked16(Checked16(page - 1) * pageSize) + position);
 }
 
-int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize)
-{
+int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize) {
     return Checked16(pageLast - Checked16(Checked16(page - 1) * pageSize));
 }
 
-int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count)
-{
+int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count) {
     const int16_t n = Checked16(count);
-    if (Checked16(int(Checked16(page - 1)) * pageSize) < n) return page;
+    if (Checked16(int(Checked16(page - 1)) * pageSize) < n)
+        return page;
     checkDivisor(pageSize);
     // The last page: none of these steps can leave 16 bits.
     const int16_t r = int16_t(n % pageSize);
@@ -98,11 +93,14 @@ int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count)
     return r > 0 ? int16_t(full + 1) : full;
 }
 
-bool PreviousPageEnabled(int16_t pageFirst) { return pageFirst != 1; }
-bool NextPageEnabled(int16_t pageLast, int count) { return pageLast < count; }
+bool PreviousPageEnabled(int16_t pageFirst) {
+    return pageFirst != 1;
+}
+bool NextPageEnabled(int16_t pageLast, int count) {
+    return pageLast < count;
+}
 
-PageItem ItemAt(const PageState& page, float x, float y)
-{
+PageItem ItemAt(const PageState& page, float x, float y) {
     if (PreviousPageEnabled(page.pageFirst) &&
         InZone(LinkAnchor(Link::Previous, page.canvasWidth, page.canvasHeight), x, y))
         return {PageItem::PreviousPage};
@@ -111,23 +109,22 @@ PageItem ItemAt(const PageState& page, float x, float y)
         return {PageItem::NextPage};
     const int16_t positions = PositionsOnPage(page.pageLast, page.currentPage, page.pageSize);
     for (int i = 1; i <= positions; ++i) {
-        if (InZone(CellOrigin(int16_t(i), page.pageColumns), x, y)) return {PageItem::Channel, int16_t(i)};
+        if (InZone(CellOrigin(int16_t(i), page.pageColumns), x, y))
+            return {PageItem::Channel, int16_t(i)};
     }
     return {};
 }
 
-int16_t NamedPosition(const QString& name)
-{
+int16_t NamedPosition(const QString& name) {
     return platform::CInt(platform::Val(platform::Split(name, QStringLiteral("_"))[1]));
 }
 
-QString ItemName(const PageItem& item)
-{
+QString ItemName(const PageItem& item) {
     switch (item.kind) {
-    case PageItem::PreviousPage: return PreviousPageName;
-    case PageItem::NextPage: return NextPageName;
-    case PageItem::Channel: return ChannelNamePrefix + QString::number(item.position);
-    case PageItem::Nothing: break;
+        case PageItem::PreviousPage: return PreviousPageName;
+        case PageItem::NextPage: return NextPageName;
+        case PageItem::Channel: return ChannelNamePrefix + QString::number(item.position);
+        case PageItem::Nothing: break;
     }
     return {};
 }

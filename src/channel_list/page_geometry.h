@@ -12,8 +12,8 @@
 
 namespace channel_list {
 
-constexpr int CellWidth = 3000;   // column pitch, and the width of every zone and mark box
-constexpr int CellHeight = 580;   // row pitch, and the height of every zone and mark box
+constexpr int CellWidth = 3000;  // column pitch, and the width of every zone and mark box
+constexpr int CellHeight = 580;  // row pitch, and the height of every zone and mark box
 constexpr int FirstCellX = 500;
 constexpr int FirstCellY = 500;
 

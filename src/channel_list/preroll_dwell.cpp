@@ -7,23 +7,25 @@
 
 namespace channel_list {
 
-void RestartPrerollDwell(frm_Play& form)
-{
+void RestartPrerollDwell(frm_Play& form) {
     form.Tm_Preroll.setEnabled(false);
-    if (form.HoverItem.startsWith(ChannelNamePrefix)) form.Tm_Preroll.setEnabled(true);
+    if (form.HoverItem.startsWith(ChannelNamePrefix))
+        form.Tm_Preroll.setEnabled(true);
 }
 
 }  // namespace channel_list
 
 // The dwell is over: the marked channel is prerolled while the list shows and
 // nothing plays. The window's own state stays as it is.
-void frm_Play::Tm_Preroll_Timer()
-{
+void frm_Play::Tm_Preroll_Timer() {
     Tm_Preroll.setEnabled(false);
-    if (!VideoListBox.Visible() || WMPlayer->playState() == platform::psPlaying) return;
-    if (!HoverItem.startsWith(channel_list::ChannelNamePrefix)) return;
+    if (!VideoListBox.Visible() || WMPlayer->playState() == platform::psPlaying)
+        return;
+    if (!HoverItem.startsWith(channel_list::ChannelNamePrefix))
+        return;
 
     const int16_t index = channel_list::EntryIndex(CurrentPage, PageSize, channel_list::NamedPosition(HoverItem));
-    if (index < 1 || index > mMMS::Channels->Count()) return;
+    if (index < 1 || index > mMMS::Channels->Count())
+        return;
     WMPlayer->Preroll(mMMS::StreamAddress(mMMS::Channels->Item(index)));
 }

@@ -22,30 +22,28 @@ constexpr platform::Colour White = RGB(255, 255, 255);
 
 constexpr int Minimized = 1;
 
-void MoveCentred(Control& control, float W, float H)
-{
+void MoveCentred(Control& control, float W, float H) {
     control.Move((W - control.Width()) / 2, (H - control.Height()) / 2);
 }
 
 // A frame one pixel wide around a dark interior, at the panel's current size.
-void PaintPanelFrame(PictureBox& panel)
-{
+void PaintPanelFrame(PictureBox& panel) {
     const float w = panel.Width(), h = panel.Height();
     const float px = Screen::TwipsPerPixelX(), py = Screen::TwipsPerPixelY();
     panel.setForeColor(PanelFrame);
-    panel.Line(0, 0, w - px, py);            // top
-    panel.Line(0, 0, px, h);                 // left
-    panel.Line(w - px, 0, w - px, h);        // right
-    panel.Line(0, h, w, h - py);             // bottom
+    panel.Line(0, 0, w - px, py);      // top
+    panel.Line(0, 0, px, h);           // left
+    panel.Line(w - px, 0, w - px, h);  // right
+    panel.Line(0, h, w, h - py);       // bottom
     panel.setForeColor(PanelInterior);
     panel.Line(px, py, w - 2 * px, h - 2 * py);
 }
 
 }  // namespace
 
-void frm_Play::Form_Resize()
-{
-    if (WindowState() == Minimized) return;
+void frm_Play::Form_Resize() {
+    if (WindowState() == Minimized)
+        return;
     const float W = ScaleWidth(), H = ScaleHeight();
 
     // Status panel: 5000 wide, its own height, in the middle of the window.

@@ -12,10 +12,10 @@ constexpr char16_t PageAddressCodes[] = {104, 116, 116, 112, 115, 58,  47,  47, 
                                          46,  100, 101, 98,  105, 97,  110, 46,  111, 114, 103, 47,
                                          77,  117, 108, 116, 105, 109, 101, 100, 105, 97};
 
-QString PageAddress()
-{
+QString PageAddress() {
     QString address;
-    for (const char16_t code : PageAddressCodes) address += QChar(code);
+    for (const char16_t code : PageAddressCodes)
+        address += QChar(code);
     return address;
 }
 
@@ -25,22 +25,25 @@ QString PageAddress()
 // program and the address go to the new process as separate arguments, with
 // no shell between, so nothing in the folder's name becomes an argument or a
 // command of its own.
-void OpenProjectPage()
-{
-    const QString browser = platform::Environ(QStringLiteral("programfiles")) +
-                            QStringLiteral("/Internet Explorer/IEXPLORE.EXE");
+void OpenProjectPage() {
+    const QString browser =
+        platform::Environ(QStringLiteral("programfiles")) + QStringLiteral("/Internet Explorer/IEXPLORE.EXE");
     const QString address = PageAddress();
     const QString program = platform::IsExecutableFile(browser) ? browser : QStringLiteral("xdg-open");
     try {
         platform::StartProcess(program, {address});
     } catch (const platform::RuntimeError&) {
-        throw platform::RuntimeError(("无法打开浏览器 / cannot start a web browser (" + program + ") for " + address)
-                                         .toStdString());
+        throw platform::RuntimeError(
+            ("无法打开浏览器 / cannot start a web browser (" + program + ") for " + address).toStdString());
     }
 }
 
 }  // namespace
 
-void frm_Play::img_AD_Click() { OpenProjectPage(); }
+void frm_Play::img_AD_Click() {
+    OpenProjectPage();
+}
 
-void frm_Play::img_More_Click() { OpenProjectPage(); }
+void frm_Play::img_More_Click() {
+    OpenProjectPage();
+}

@@ -8,8 +8,7 @@ namespace platform {
 
 const char* const DefaultFontFamily = "WenQuanYi Zen Hei";
 
-void PrepareApplication()
-{
+void PrepareApplication() {
     // libmpv parses numbers with the C library and refuses other decimal marks.
     std::setlocale(LC_NUMERIC, "C");
     // The clock label asks for the Chinese "黑体" face by name.

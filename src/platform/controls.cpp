@@ -19,39 +19,51 @@ namespace platform {
 
 // ---------------------------------------------------------------- units
 
-static QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
+static QScreen* primaryScreen() {
+    return QGuiApplication::primaryScreen();
+}
 
-float Screen::TwipsPerPixelX()
-{
+float Screen::TwipsPerPixelX() {
     const QScreen* s = primaryScreen();
     return s ? float(1440.0 / s->logicalDotsPerInchX()) : 15.0f;
 }
 
-float Screen::TwipsPerPixelY()
-{
+float Screen::TwipsPerPixelY() {
     const QScreen* s = primaryScreen();
     return s ? float(1440.0 / s->logicalDotsPerInchY()) : 15.0f;
 }
 
-int Screen::PixelWidth() { return primaryScreen() ? primaryScreen()->geometry().width() : 0; }
-int Screen::PixelHeight() { return primaryScreen() ? primaryScreen()->geometry().height() : 0; }
+int Screen::PixelWidth() {
+    return primaryScreen() ? primaryScreen()->geometry().width() : 0;
+}
+int Screen::PixelHeight() {
+    return primaryScreen() ? primaryScreen()->geometry().height() : 0;
+}
 
 // Twips to a pixel position: the pixel that holds the point.
-static int pixelX(float twips) { return int(std::floor(twips / Screen::TwipsPerPixelX())); }
-static int pixelY(float twips) { return int(std::floor(twips / Screen::TwipsPerPixelY())); }
+static int pixelX(float twips) {
+    return int(std::floor(twips / Screen::TwipsPerPixelX()));
+}
+static int pixelY(float twips) {
+    return int(std::floor(twips / Screen::TwipsPerPixelY()));
+}
 // Twips to a pixel length or a widget position.
-static int roundX(float twips) { return int(std::lround(twips / Screen::TwipsPerPixelX())); }
-static int roundY(float twips) { return int(std::lround(twips / Screen::TwipsPerPixelY())); }
+static int roundX(float twips) {
+    return int(std::lround(twips / Screen::TwipsPerPixelX()));
+}
+static int roundY(float twips) {
+    return int(std::lround(twips / Screen::TwipsPerPixelY()));
+}
 
-static QColor qColour(Colour c) { return QColor(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)); }
+static QColor qColour(Colour c) {
+    return QColor(int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255));
+}
 
-static QString handlerName(const QWidget* w, const char* event)
-{
+static QString handlerName(const QWidget* w, const char* event) {
     return w->objectName() + QLatin1Char('_') + QLatin1String(event);
 }
 
-static void fire(const QWidget* w, const char* event, const std::function<void()>& body)
-{
+static void fire(const QWidget* w, const char* event, const std::function<void()>& body) {
     Fire(handlerName(w, event).toUtf8().constData(), body);
 }
 
@@ -59,16 +71,22 @@ static void fire(const QWidget* w, const char* event, const std::function<void()
 
 Picture::Picture() : image_(std::make_shared<QImage>()) {}
 
-Picture::Picture(const QString& file)
-{
+Picture::Picture(const QString& file) {
     auto image = std::make_shared<QImage>(file);
-    if (image->isNull()) throw RuntimeError("cannot read picture " + file.toStdString());
+    if (image->isNull())
+        throw RuntimeError("cannot read picture " + file.toStdString());
     image_ = std::move(image);
 }
 
-int Picture::PixelWidth() const { return image_->width(); }
-int Picture::PixelHeight() const { return image_->height(); }
-const QImage& Picture::image() const { return *image_; }
+int Picture::PixelWidth() const {
+    return image_->width();
+}
+int Picture::PixelHeight() const {
+    return image_->height();
+}
+const QImage& Picture::image() const {
+    return *image_;
+}
 
 // ---------------------------------------------------------------- Control
 
@@ -76,20 +94,30 @@ Control::Control(QWidget* widget) : widget_(widget) {}
 
 Control::~Control() = default;  // Qt's parent deletes the widget
 
-void Control::setLeft(float v) { left_ = v; applyGeometry(); }
-void Control::setTop(float v) { top_ = v; applyGeometry(); }
-void Control::setWidth(float v) { width_ = v; applyGeometry(); }
-void Control::setHeight(float v) { height_ = v; applyGeometry(); }
+void Control::setLeft(float v) {
+    left_ = v;
+    applyGeometry();
+}
+void Control::setTop(float v) {
+    top_ = v;
+    applyGeometry();
+}
+void Control::setWidth(float v) {
+    width_ = v;
+    applyGeometry();
+}
+void Control::setHeight(float v) {
+    height_ = v;
+    applyGeometry();
+}
 
-void Control::Move(float left, float top)
-{
+void Control::Move(float left, float top) {
     left_ = left;
     top_ = top;
     applyGeometry();
 }
 
-void Control::Move(float left, float top, float width, float height)
-{
+void Control::Move(float left, float top, float width, float height) {
     left_ = left;
     top_ = top;
     width_ = width;
@@ -97,16 +125,16 @@ void Control::Move(float left, float top, float width, float height)
     applyGeometry();
 }
 
-void Control::setVisible(bool v)
-{
+void Control::setVisible(bool v) {
     visible_ = v;
     widget_->setVisible(v);
 }
 
-void Control::setName(const QString& name) { widget_->setObjectName(name); }
+void Control::setName(const QString& name) {
+    widget_->setObjectName(name);
+}
 
-void Control::applyGeometry()
-{
+void Control::applyGeometry() {
     // A control is as many whole pixels as its size holds, so a box drawn from
     // its size less one pixel lands on its last pixel whatever fraction of a
     // pixel the size carries. A size below zero reads back as written but
@@ -120,8 +148,7 @@ void Control::applyGeometry()
 // events to the box's handlers.
 class PictureBox::Surface : public QWidget {
 public:
-    Surface(PictureBox& box, QWidget* parent) : QWidget(parent), box_(box)
-    {
+    Surface(PictureBox& box, QWidget* parent) : QWidget(parent), box_(box) {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::ClickFocus);
@@ -130,9 +157,9 @@ public:
     QImage canvas;
 
     // Grows or shrinks the canvas to the widget's size, keeping what is drawn.
-    void fitCanvas(QSize size)
-    {
-        if (canvas.size() == size) return;
+    void fitCanvas(QSize size) {
+        if (canvas.size() == size)
+            return;
         QImage next(size, QImage::Format_RGB32);
         next.fill(Qt::black);
         const QScreen* s = primaryScreen();
@@ -147,8 +174,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawImage(0, 0, canvas);
     }
@@ -158,8 +184,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { pointer(e, box_.MouseDown, "MouseDown", ButtonCode(e->button())); }
     void mouseMoveEvent(QMouseEvent* e) override { pointer(e, box_.MouseMove, "MouseMove", ButtonCode(e->buttons())); }
 
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         if (!box_.KeyDown) {
             e->ignore();  // the container's handler takes it
             return;
@@ -170,8 +195,7 @@ protected:
     }
 
 private:
-    void pointer(QMouseEvent* e, const MouseHandler& handler, const char* name, int16_t button)
-    {
+    void pointer(QMouseEvent* e, const MouseHandler& handler, const char* name, int16_t button) {
         if (!handler) {
             e->ignore();
             return;
@@ -185,25 +209,23 @@ private:
     PictureBox& box_;
 };
 
-PictureBox::PictureBox(Control& container) : Control(nullptr)
-{
+PictureBox::PictureBox(Control& container) : Control(nullptr) {
     widget_ = new Surface(*this, container.widget());
 }
 
 PictureBox::~PictureBox() = default;
 
-void PictureBox::applyGeometry()
-{
+void PictureBox::applyGeometry() {
     Control::applyGeometry();
     // Drawing right after a move or resize lands on a canvas of the new size,
     // also while the box is hidden and Qt defers its resize event.
     static_cast<Surface*>(widget_)->fitCanvas(widget_->size());
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2)
-{
+void PictureBox::Line(float x1, float y1, float x2, float y2) {
     auto* s = static_cast<Surface*>(widget_);
-    if (s->canvas.isNull()) return;
+    if (s->canvas.isNull())
+        return;
     const int left = std::min(pixelX(x1), pixelX(x2)), right = std::max(pixelX(x1), pixelX(x2));
     const int top = std::min(pixelY(y1), pixelY(y2)), bottom = std::max(pixelY(y1), pixelY(y2));
     QPainter p(&s->canvas);
@@ -212,10 +234,10 @@ void PictureBox::Line(float x1, float y1, float x2, float y2)
     s->update(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
-void PictureBox::Print(const QString& text)
-{
+void PictureBox::Print(const QString& text) {
     auto* s = static_cast<Surface*>(widget_);
-    if (s->canvas.isNull()) return;
+    if (s->canvas.isNull())
+        return;
     QFont font(DefaultFontFamily);
     font.setPointSizeF(fontSize_);
     QPainter p(&s->canvas);
@@ -231,32 +253,36 @@ void PictureBox::Print(const QString& text)
 
 void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::optional<float> width,
                               std::optional<float> height, std::optional<float> srcX, std::optional<float> srcY,
-                              std::optional<float> srcWidth, std::optional<float> srcHeight)
-{
+                              std::optional<float> srcWidth, std::optional<float> srcHeight) {
     auto* s = static_cast<Surface*>(widget_);
     const QImage& image = picture.image();
-    if (s->canvas.isNull() || image.isNull()) return;
+    if (s->canvas.isNull() || image.isNull())
+        return;
     const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
     const float pictureWidth = float(image.width()) * tx, pictureHeight = float(image.height()) * ty;
     const QRectF source(srcX.value_or(0) / tx, srcY.value_or(0) / ty, srcWidth.value_or(pictureWidth) / tx,
                         srcHeight.value_or(pictureHeight) / ty);
-    const QRect target(pixelX(x), pixelY(y), roundX(width.value_or(pictureWidth)), roundY(height.value_or(pictureHeight)));
-    if (target.isEmpty() || source.isEmpty()) return;
+    const QRect target(pixelX(x), pixelY(y), roundX(width.value_or(pictureWidth)),
+                       roundY(height.value_or(pictureHeight)));
+    if (target.isEmpty() || source.isEmpty())
+        return;
     QPainter p(&s->canvas);
     p.drawImage(QRectF(target), image, source);
     p.end();
     s->update(target);
 }
 
-long PictureBox::Point(float x, float y) const
-{
+long PictureBox::Point(float x, float y) const {
     const QImage& canvas = static_cast<Surface*>(widget_)->canvas;
     const int px = pixelX(x), py = pixelY(y);
-    if (!canvas.valid(px, py)) return -1;
+    if (!canvas.valid(px, py))
+        return -1;
     return long(canvas.pixel(px, py) & 0xFFFFFF);
 }
 
-QImage PictureBox::Snapshot() const { return static_cast<Surface*>(widget_)->canvas; }
+QImage PictureBox::Snapshot() const {
+    return static_cast<Surface*>(widget_)->canvas;
+}
 
 // ---------------------------------------------------------------- Image
 
@@ -266,15 +292,16 @@ public:
     ImageView(Image& owner, const QImage& image, QWidget* parent) : QWidget(parent), owner_(owner), image_(image) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawImage(0, 0, image_);
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
+    void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            fire(this, "Click", [&] { if (owner_.Click) owner_.Click(); });
+            fire(this, "Click", [&] {
+                if (owner_.Click)
+                    owner_.Click();
+            });
     }
 
 private:
@@ -283,8 +310,7 @@ private:
 };
 }  // namespace
 
-Image::Image(Control& container, const QString& file) : Control(nullptr), picture_(file)
-{
+Image::Image(Control& container, const QString& file) : Control(nullptr), picture_(file) {
     widget_ = new ImageView(*this, picture_.image(), container.widget());
     width_ = float(picture_.PixelWidth()) * Screen::TwipsPerPixelX();
     height_ = float(picture_.PixelHeight()) * Screen::TwipsPerPixelY();
@@ -294,33 +320,31 @@ Image::Image(Control& container, const QString& file) : Control(nullptr), pictur
 
 // ---------------------------------------------------------------- Label
 
-Label::Label(Control& container) : Control(new QLabel(container.widget()))
-{
+Label::Label(Control& container) : Control(new QLabel(container.widget())) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setTextFormat(Qt::PlainText);
     setFont(DefaultFontFamily, 10.5f);
 }
 
-QString Label::Caption() const { return static_cast<QLabel*>(widget_)->text(); }
+QString Label::Caption() const {
+    return static_cast<QLabel*>(widget_)->text();
+}
 
-void Label::setCaption(const QString& text)
-{
+void Label::setCaption(const QString& text) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setText(text);
     label->adjustSize();
 }
 
-void Label::setForeColor(Colour c)
-{
+void Label::setForeColor(Colour c) {
     foreColor_ = c;
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, qColour(c));
     widget_->setPalette(palette);
 }
 
-void Label::setFont(const QString& family, float points)
-{
+void Label::setFont(const QString& family, float points) {
     QFont font(family);
     font.setPointSizeF(points);
     widget_->setFont(font);
@@ -328,10 +352,16 @@ void Label::setFont(const QString& family, float points)
 }
 
 // A label keeps the size of its caption wherever it is moved.
-void Label::applyGeometry() { widget_->move(roundX(left_), roundY(top_)); }
+void Label::applyGeometry() {
+    widget_->move(roundX(left_), roundY(top_));
+}
 
-float Label::Width() const { return float(widget_->width()) * Screen::TwipsPerPixelX(); }
-float Label::Height() const { return float(widget_->height()) * Screen::TwipsPerPixelY(); }
+float Label::Width() const {
+    return float(widget_->width()) * Screen::TwipsPerPixelX();
+}
+float Label::Height() const {
+    return float(widget_->height()) * Screen::TwipsPerPixelY();
+}
 
 // ---------------------------------------------------------------- Timer
 
@@ -341,37 +371,43 @@ public:
     QTimer timer;
 };
 
-Timer::Timer(Control& owner) : impl_(std::make_unique<Impl>(owner.widget()))
-{
+Timer::Timer(Control& owner) : impl_(std::make_unique<Impl>(owner.widget())) {
     impl_->timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
         Fire((impl_->timer.objectName() + QStringLiteral("_Timer")).toUtf8().constData(), [this] {
-            if (Tick) Tick();
+            if (Tick)
+                Tick();
         });
     });
 }
 
 Timer::~Timer() = default;
-int Timer::Interval() const { return impl_->timer.interval(); }
-void Timer::setInterval(int milliseconds) { impl_->timer.setInterval(milliseconds); }
-bool Timer::Enabled() const { return impl_->timer.isActive(); }
+int Timer::Interval() const {
+    return impl_->timer.interval();
+}
+void Timer::setInterval(int milliseconds) {
+    impl_->timer.setInterval(milliseconds);
+}
+bool Timer::Enabled() const {
+    return impl_->timer.isActive();
+}
 
-void Timer::setEnabled(bool on)
-{
+void Timer::setEnabled(bool on) {
     if (on)
         impl_->timer.start();
     else
         impl_->timer.stop();
 }
 
-void Timer::setName(const QString& name) { impl_->timer.setObjectName(name); }
+void Timer::setName(const QString& name) {
+    impl_->timer.setObjectName(name);
+}
 
 // ---------------------------------------------------------------- Form
 
 class Form::Window : public QWidget {
 public:
-    explicit Window(Form& form) : QWidget(nullptr, Qt::FramelessWindowHint), form_(form)
-    {
+    explicit Window(Form& form) : QWidget(nullptr, Qt::FramelessWindowHint), form_(form) {
         setObjectName(QStringLiteral("Form"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -383,76 +419,97 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { resized(); }
-    void changeEvent(QEvent* e) override
-    {
+    void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::WindowStateChange) resized();
+        if (e->type() == QEvent::WindowStateChange)
+            resized();
     }
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         const int16_t key = KeyCode(*e);
         const int16_t shift = ShiftCode(e->modifiers());
-        fire(this, "KeyDown", [&] { if (form_.KeyDown) form_.KeyDown(key, shift); });
+        fire(this, "KeyDown", [&] {
+            if (form_.KeyDown)
+                form_.KeyDown(key, shift);
+        });
     }
     void closeEvent(QCloseEvent*) override { form_.UnloadForm(); }
 
 private:
-    void resized()
-    {
-        if (form_.loaded_ && !form_.unloaded_) fire(this, "Resize", [&] { if (form_.Resize) form_.Resize(); });
+    void resized() {
+        if (form_.loaded_ && !form_.unloaded_)
+            fire(this, "Resize", [&] {
+                if (form_.Resize)
+                    form_.Resize();
+            });
     }
     Form& form_;
 };
 
-Form::Form() : Control(nullptr)
-{
+Form::Form() : Control(nullptr) {
     widget_ = new Window(*this);
     visible_ = false;
 }
 
-Form::~Form() { delete widget_; }
+Form::~Form() {
+    delete widget_;
+}
 
-int Form::WindowState() const
-{
+int Form::WindowState() const {
     const Qt::WindowStates s = widget_->windowState();
-    if (s & Qt::WindowMinimized) return 1;
-    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return 2;
+    if (s & Qt::WindowMinimized)
+        return 1;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
     return 0;
 }
 
-void Form::setWindowState(int state)
-{
+void Form::setWindowState(int state) {
     widget_->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-float Form::ScaleWidth() const { return float(widget_->width()) * Screen::TwipsPerPixelX(); }
-float Form::ScaleHeight() const { return float(widget_->height()) * Screen::TwipsPerPixelY(); }
+float Form::ScaleWidth() const {
+    return float(widget_->width()) * Screen::TwipsPerPixelX();
+}
+float Form::ScaleHeight() const {
+    return float(widget_->height()) * Screen::TwipsPerPixelY();
+}
 
-void Form::Show()
-{
-    if (unloaded_) return;
+void Form::Show() {
+    if (unloaded_)
+        return;
     if (!loaded_) {
         loaded_ = true;
-        Fire("Form_Load", [this] { if (Load) Load(); });
+        Fire("Form_Load", [this] {
+            if (Load)
+                Load();
+        });
     }
-    if (unloaded_) return;
+    if (unloaded_)
+        return;
     setVisible(true);
     widget_->activateWindow();
 }
 
-void Form::UnloadForm()
-{
-    if (unloaded_) return;
+void Form::UnloadForm() {
+    if (unloaded_)
+        return;
     int16_t Cancel = 0;
-    Fire("Form_Unload", [&] { if (Unload) Unload(Cancel); });
-    if (Cancel) return;
+    Fire("Form_Unload", [&] {
+        if (Unload)
+            Unload(Cancel);
+    });
+    if (Cancel)
+        return;
     unloaded_ = true;
     // A closed window's timers tick no more.
-    for (QTimer* timer : widget_->findChildren<QTimer*>()) timer->stop();
+    for (QTimer* timer : widget_->findChildren<QTimer*>())
+        timer->stop();
     widget_->hide();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void Unload(Form& form) { form.UnloadForm(); }
+void Unload(Form& form) {
+    form.UnloadForm();
+}
 
 }  // namespace platform

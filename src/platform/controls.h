@@ -14,7 +14,9 @@ class QWidget;
 namespace platform {
 
 using Colour = uint32_t;  // 0x00RRGGBB
-constexpr Colour RGB(int r, int g, int b) { return Colour((r & 255) << 16 | (g & 255) << 8 | (b & 255)); }
+constexpr Colour RGB(int r, int g, int b) {
+    return Colour((r & 255) << 16 | (g & 255) << 8 | (b & 255));
+}
 
 using MouseHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
 using KeyHandler = std::function<void(int16_t KeyCode, int16_t Shift)>;
@@ -100,9 +102,8 @@ public:
     void Print(const QString& text);  // top-left at CurrentX/CurrentY in ForeColor
     // The picture at (x, y): own size, or stretched into width x height; the
     // source rectangle (twips of the picture) defaults to the whole picture.
-    void PaintPicture(const Picture& picture, float x, float y,
-                      std::optional<float> width = {}, std::optional<float> height = {},
-                      std::optional<float> srcX = {}, std::optional<float> srcY = {},
+    void PaintPicture(const Picture& picture, float x, float y, std::optional<float> width = {},
+                      std::optional<float> height = {}, std::optional<float> srcX = {}, std::optional<float> srcY = {},
                       std::optional<float> srcWidth = {}, std::optional<float> srcHeight = {});
 
     // The colour of the canvas at a twip position; -1 outside the canvas.

@@ -8,9 +8,9 @@ namespace platform {
 
 static std::atomic<int> reported{0};
 
-void Fire(const char* handler, const std::function<void()>& body)
-{
-    if (!body) return;
+void Fire(const char* handler, const std::function<void()>& body) {
+    if (!body)
+        return;
     try {
         body();
     } catch (const std::exception& error) {
@@ -19,6 +19,8 @@ void Fire(const char* handler, const std::function<void()>& body)
     }
 }
 
-int ReportedErrors() { return reported; }
+int ReportedErrors() {
+    return reported;
+}
 
 }  // namespace platform

@@ -10,53 +10,65 @@
 
 namespace platform {
 
-int16_t CInt(double value)
-{
-    if (!std::isfinite(value)) throw OverflowError();
+int16_t CInt(double value) {
+    if (!std::isfinite(value))
+        throw OverflowError();
     const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
     if (rounded < std::numeric_limits<int16_t>::min() || rounded > std::numeric_limits<int16_t>::max())
         throw OverflowError();
     return int16_t(rounded);
 }
 
-int16_t Checked16(long long value)
-{
+int16_t Checked16(long long value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         throw OverflowError();
     return int16_t(value);
 }
 
-QStringList Split(const QString& text, const QString& separator)
-{
-    if (text.isEmpty()) return {};
+QStringList Split(const QString& text, const QString& separator) {
+    if (text.isEmpty())
+        return {};
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-static bool parseLocaleNumber(const QString& text, double* value)
-{
+static bool parseLocaleNumber(const QString& text, double* value) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return false;
+    if (trimmed.isEmpty())
+        return false;
     bool ok = false;
     const double v = QLocale().toDouble(trimmed, &ok);
-    if (ok && value) *value = v;
+    if (ok && value)
+        *value = v;
     return ok;
 }
 
-bool IsNumeric(const QString& text) { return parseLocaleNumber(text, nullptr); }
+bool IsNumeric(const QString& text) {
+    return parseLocaleNumber(text, nullptr);
+}
 
-double Val(const QString& text)
-{
+double Val(const QString& text) {
     double value = 0;
-    if (!parseLocaleNumber(text, &value)) throw RuntimeError("type mismatch: \"" + text.toStdString() + "\" is not a number");
+    if (!parseLocaleNumber(text, &value))
+        throw RuntimeError("type mismatch: \"" + text.toStdString() + "\" is not a number");
     return value;
 }
 
-int Hour() { return QTime::currentTime().hour(); }
-int Minute() { return QTime::currentTime().minute(); }
-int Second() { return QTime::currentTime().second(); }
+int Hour() {
+    return QTime::currentTime().hour();
+}
+int Minute() {
+    return QTime::currentTime().minute();
+}
+int Second() {
+    return QTime::currentTime().second();
+}
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-QString Environ(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+QString Environ(const QString& name) {
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
 
 }  // namespace platform

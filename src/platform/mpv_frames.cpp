@@ -11,15 +11,16 @@ namespace platform {
 namespace {
 
 // mpv's scalers run fastest on rows and pixels aligned to 64 bytes.
-constexpr int kAlign = 64;
+constexpr int Align = 64;
 
 QImage AlignedImage(int width, int height) {
-    const qsizetype stride = (qsizetype(width) * 4 + kAlign - 1) / kAlign * kAlign;
-    void* pixels = std::aligned_alloc(kAlign, size_t(stride) * size_t(height));
+    const qsizetype stride = (qsizetype(width) * 4 + Align - 1) / Align * Align;
+    void* pixels = std::aligned_alloc(Align, size_t(stride) * size_t(height));
     if (!pixels)
         return {};
-    return QImage(static_cast<uchar*>(pixels), width, height, stride, QImage::Format_RGB32,
-                  [](void* data) { std::free(data); }, pixels);
+    return QImage(
+        static_cast<uchar*>(pixels), width, height, stride, QImage::Format_RGB32, [](void* data) { std::free(data); },
+        pixels);
 }
 
 }  // namespace
@@ -52,7 +53,9 @@ void MpvFrames::setSize(int width, int height) {
     height_ = height;
 }
 
-void MpvFrames::setTicket(uint64_t ticket) { ticket_ = ticket; }
+void MpvFrames::setTicket(uint64_t ticket) {
+    ticket_ = ticket;
+}
 
 void MpvFrames::onUpdate(void* self) {
     auto* frames = static_cast<MpvFrames*>(self);
@@ -101,10 +104,8 @@ void MpvFrames::renderOne() {
         return;
     size_t stride = size_t(image.bytesPerLine());
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+        {MPV_RENDER_PARAM_SW_SIZE, size},      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(render_, params) >= 0) {

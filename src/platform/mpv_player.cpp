@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // A preroll whose address is not set within this time is dropped.
-constexpr int kPrerollLimitMs = 30000;
+constexpr int PrerollLimitMs = 30000;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ MpvPlayer::MpvPlayer(PictureBox& container) : view_(new VideoView(container.widg
         });
     };
     prerollLimit_.setSingleShot(true);
-    prerollLimit_.setInterval(kPrerollLimitMs);
+    prerollLimit_.setInterval(PrerollLimitMs);
     QObject::connect(&prerollLimit_, &QTimer::timeout, [this] { dropPreroll(QStringLiteral("time-limit")); });
     try {
         stream_ = makeStream();
@@ -80,7 +80,9 @@ void MpvPlayer::watch(MpvStream& stream) {
 
 // ---- operations ----
 
-void MpvPlayer::setStretchToFit(bool on) { view_->setStretchToFit(on); }
+void MpvPlayer::setStretchToFit(bool on) {
+    view_->setStretchToFit(on);
+}
 
 void MpvPlayer::setSettingsVolume(int volume) {
     volume_ = std::clamp(volume, 0, 100);
@@ -115,9 +117,13 @@ void MpvPlayer::controlsStop() {
     stream_->stop();
 }
 
-int MpvPlayer::playState() const { return stream_->playState(); }
+int MpvPlayer::playState() const {
+    return stream_->playState();
+}
 
-QString MpvPlayer::status() const { return stream_->status(); }
+QString MpvPlayer::status() const {
+    return stream_->status();
+}
 
 void MpvPlayer::Move(float left, float top, float width, float height) {
     const float x = Screen::TwipsPerPixelX();

@@ -15,23 +15,29 @@ namespace platform {
 namespace {
 
 // A server that accepts the connection but sends no header is given up after this.
-constexpr int kConnectTimeoutMs = 8000;
+constexpr int ConnectTimeoutMs = 8000;
 // A stream that breaks while playing is opened again this often, after these pauses.
-constexpr int kReconnectTries = 3;
-constexpr int kReconnectDelayMs[kReconnectTries] = {500, 1000, 2000};
+constexpr int ReconnectTries = 3;
+constexpr int ReconnectDelayMs[ReconnectTries] = {500, 1000, 2000};
 // A stream that buffers this long without receiving a byte counts as broken.
-constexpr int kStallTimeoutMs = 20000;
+constexpr int StallTimeoutMs = 20000;
 // The bit rate is the growth of the bytes read, sampled this often, over about this long.
-constexpr int kPollMs = 500;
-constexpr qint64 kRateWindowMs = 2000;
+constexpr int PollMs = 500;
+constexpr qint64 RateWindowMs = 2000;
 // No video is drawn larger than this.
-constexpr int64_t kMaxVideoSide = 8192;
+constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { kLoadReply = 1, kPositionReply = 2 };
-constexpr uint64_t Tag(ReplyKind kind, uint64_t attempt) { return uint64_t(kind) << 56 | (attempt & ((1ull << 56) - 1)); }
-constexpr ReplyKind KindOf(uint64_t tag) { return ReplyKind(tag >> 56); }
-constexpr uint64_t AttemptOf(uint64_t tag) { return tag & ((1ull << 56) - 1); }
+enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2 };
+constexpr uint64_t Tag(ReplyKind kind, uint64_t attempt) {
+    return uint64_t(kind) << 56 | (attempt & ((1ull << 56) - 1));
+}
+constexpr ReplyKind KindOf(uint64_t tag) {
+    return ReplyKind(tag >> 56);
+}
+constexpr uint64_t AttemptOf(uint64_t tag) {
+    return tag & ((1ull << 56) - 1);
+}
 
 void SetOption(mpv_handle* mpv, const char* name, const char* value) {
     if (mpv_set_option_string(mpv, name, value) < 0)
@@ -39,35 +45,47 @@ void SetOption(mpv_handle* mpv, const char* name, const char* value) {
 }
 
 void Configure(mpv_handle* mpv) {
-    static constexpr const char* kOptions[][2] = {
+    static constexpr const char* Options[][2] = {
         // nothing of mpv's own: no window, controls, messages, configuration or key bindings
-        {"config", "no"}, {"terminal", "no"}, {"osc", "no"}, {"osd-level", "0"},
-        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"load-scripts", "no"},
-        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
-        {"ytdl", "no"}, {"vo", "libmpv"}, {"hwdec", "no"},
+        {"config", "no"},
+        {"terminal", "no"},
+        {"osc", "no"},
+        {"osd-level", "0"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"load-scripts", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"ytdl", "no"},
+        {"vo", "libmpv"},
+        {"hwdec", "no"},
         // an address ends at its end; the engine waits idle for the next one
-        {"idle", "yes"}, {"keep-open", "no"},
+        {"idle", "yes"},
+        {"keep-open", "no"},
         // read the stream header only, not seconds of data, before starting
         {"demuxer-lavf-probe-info", "nostreams"},
         // a stream joined between key frames decodes to grey smears until the next
         // one: no picture leaves the decoder before the first key frame
         {"vf", "lavfi=[select='gte(selected_n,1)+eq(pict_type,PICT_TYPE_I)']"},
         // live streams: a small cache ahead, none behind
-        {"demuxer-max-bytes", "8MiB"}, {"demuxer-max-back-bytes", "0"},
+        {"demuxer-max-bytes", "8MiB"},
+        {"demuxer-max-back-bytes", "0"},
         // the desktop's sound output, else a silent one that keeps the timing
-        {"ao", "pipewire,pulse,alsa"}, {"audio-fallback-to-null", "yes"},
+        {"ao", "pipewire,pulse,alsa"},
+        {"audio-fallback-to-null", "yes"},
         {"volume-max", "100"},
     };
-    for (const auto& option : kOptions)
+    for (const auto& option : Options)
         SetOption(mpv, option[0], option[1]);
 }
 
 QString LoadErrorText(int error) {
     switch (error) {
-    case MPV_ERROR_LOADING_FAILED: return QStringLiteral("无法连接到服务器");
-    case MPV_ERROR_UNKNOWN_FORMAT: return QStringLiteral("无法识别的流格式");
-    case MPV_ERROR_NOTHING_TO_PLAY: return QStringLiteral("流中没有可播放的内容");
-    default: return QStringLiteral("无法播放此流");
+        case MPV_ERROR_LOADING_FAILED: return QStringLiteral("无法连接到服务器");
+        case MPV_ERROR_UNKNOWN_FORMAT: return QStringLiteral("无法识别的流格式");
+        case MPV_ERROR_NOTHING_TO_PLAY: return QStringLiteral("流中没有可播放的内容");
+        default: return QStringLiteral("无法播放此流");
     }
 }
 
@@ -93,7 +111,7 @@ uint64_t NextSerial() {
 MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(std::make_unique<QObject>()) {
     clock_.start();
     connectTimer_.setSingleShot(true);
-    connectTimer_.setInterval(kConnectTimeoutMs);
+    connectTimer_.setInterval(ConnectTimeoutMs);
     QObject::connect(&connectTimer_, &QTimer::timeout, receiver_.get(), [this] {
         trace(QStringLiteral("connect-timeout"));
         onStreamLost(QStringLiteral("连接超时"));
@@ -102,12 +120,12 @@ MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(s
     QObject::connect(&retryTimer_, &QTimer::timeout, receiver_.get(), [this] { load(); });
     stallTimer_.setSingleShot(true);
     stallTimer_.setTimerType(Qt::PreciseTimer);
-    stallTimer_.setInterval(kStallTimeoutMs);
+    stallTimer_.setInterval(StallTimeoutMs);
     QObject::connect(&stallTimer_, &QTimer::timeout, receiver_.get(), [this] {
         trace(QStringLiteral("stall-timeout"));
         onStreamLost(QStringLiteral("接收数据超时"));
     });
-    pollTimer_.setInterval(kPollMs);
+    pollTimer_.setInterval(PollMs);
     QObject::connect(&pollTimer_, &QTimer::timeout, receiver_.get(), [this] { pollPosition(); });
 
     mpv_ = mpv_create();
@@ -117,9 +135,8 @@ MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(s
         Configure(mpv_);
         if (mpv_initialize(mpv_) < 0)
             throw RuntimeError("the media engine could not be started");
-        frames_ = std::make_unique<MpvFrames>(mpv_, [this](const QImage& frame, uint64_t ticket) {
-            deliverFrame(frame, ticket);
-        });
+        frames_ = std::make_unique<MpvFrames>(
+            mpv_, [this](const QImage& frame, uint64_t ticket) { deliverFrame(frame, ticket); });
     } catch (...) {
         mpv_terminate_destroy(mpv_);
         throw;
@@ -131,7 +148,8 @@ MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(s
     mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
     if (TraceEnabled())
         mpv_request_log_messages(mpv_, "warn");
-    mpv_set_wakeup_callback(mpv_, [](void* self) { static_cast<MpvStream*>(self)->wakeUp(); }, this);
+    mpv_set_wakeup_callback(
+        mpv_, [](void* self) { static_cast<MpvStream*>(self)->wakeUp(); }, this);
 }
 
 MpvStream::~MpvStream() {
@@ -180,7 +198,9 @@ void MpvStream::reset() {
     end(Phase::Idle, QString());
 }
 
-QImage MpvStream::picture() const { return keyed_ ? picture_ : QImage(); }
+QImage MpvStream::picture() const {
+    return keyed_ ? picture_ : QImage();
+}
 
 // ---- the stream's course ----
 
@@ -195,7 +215,7 @@ void MpvStream::load() {
     }
     const QByteArray address = address_.toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
-    mpv_command_async(mpv_, Tag(kLoadReply, attempt_), command);
+    mpv_command_async(mpv_, Tag(LoadReply, attempt_), command);
     connectTimer_.start();
     trace(QStringLiteral("load %1").arg(attempt_));
     refresh();
@@ -239,14 +259,14 @@ void MpvStream::onStarted() {
 void MpvStream::onStreamLost(const QString& why) {
     // A preroll that breaks is of no use any more; its channel starts afresh when chosen.
     const bool firstConnect = phase_ == Phase::Connecting && retry_ == 0;
-    if (firstConnect || prerolling_ || retry_ >= kReconnectTries) {
+    if (firstConnect || prerolling_ || retry_ >= ReconnectTries) {
         end(Phase::Ended, retry_ > 0 ? QStringLiteral("重新连接失败：") + why : why);
         return;
     }
     halt();  // the picture of the broken stream stays meanwhile
     ++retry_;
     phase_ = Phase::Connecting;
-    retryTimer_.start(kReconnectDelayMs[retry_ - 1]);
+    retryTimer_.start(ReconnectDelayMs[retry_ - 1]);
     trace(QStringLiteral("retry %1 (%2)").arg(retry_).arg(why));
     refresh();
 }
@@ -282,35 +302,34 @@ void MpvStream::refresh() {
     int state = psUndefined;
     QString text;
     switch (phase_) {
-    case Phase::Idle:
-        break;
-    case Phase::Connecting:
-        state = psTransitioning;
-        text = retry_ == 0 ? QStringLiteral("正在连接…")
-                           : QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(retry_);
-        break;
-    case Phase::Loaded:
-        if (!keyed_ || !restarted_ || pausedForCache_) {
-            state = psBuffering;
-            text = pausedForCache_ && bufferPercent_ >= 0 ? QStringLiteral("正在缓冲 %1%").arg(bufferPercent_)
-                                                          : QStringLiteral("正在缓冲…");
-        } else if (readyTurn_) {
-            state = psReady;
-            text = QStringLiteral("准备就绪");
-        } else {
-            state = psPlaying;
-            const int rate = bitRate();
-            text = rate < 0 ? QStringLiteral("正在播放") : QStringLiteral("正在播放 %1 千比特/秒").arg(rate);
-        }
-        break;
-    case Phase::Stopped:
-        state = psStopped;
-        text = QStringLiteral("已停止");
-        break;
-    case Phase::Ended:
-        state = psStopped;
-        text = reason_;
-        break;
+        case Phase::Idle: break;
+        case Phase::Connecting:
+            state = psTransitioning;
+            text = retry_ == 0 ? QStringLiteral("正在连接…")
+                               : QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(retry_);
+            break;
+        case Phase::Loaded:
+            if (!keyed_ || !restarted_ || pausedForCache_) {
+                state = psBuffering;
+                text = pausedForCache_ && bufferPercent_ >= 0 ? QStringLiteral("正在缓冲 %1%").arg(bufferPercent_)
+                                                              : QStringLiteral("正在缓冲…");
+            } else if (readyTurn_) {
+                state = psReady;
+                text = QStringLiteral("准备就绪");
+            } else {
+                state = psPlaying;
+                const int rate = bitRate();
+                text = rate < 0 ? QStringLiteral("正在播放") : QStringLiteral("正在播放 %1 千比特/秒").arg(rate);
+            }
+            break;
+        case Phase::Stopped:
+            state = psStopped;
+            text = QStringLiteral("已停止");
+            break;
+        case Phase::Ended:
+            state = psStopped;
+            text = reason_;
+            break;
     }
     if (text == status_ && state == state_)
         return;
@@ -333,7 +352,7 @@ void MpvStream::refresh() {
 // ---- bit rate ----
 
 void MpvStream::pollPosition() {
-    mpv_get_property_async(mpv_, Tag(kPositionReply, attempt_), "stream-pos", MPV_FORMAT_INT64);
+    mpv_get_property_async(mpv_, Tag(PositionReply, attempt_), "stream-pos", MPV_FORMAT_INT64);
 }
 
 void MpvStream::addSample(int64_t bytes) {
@@ -344,7 +363,7 @@ void MpvStream::addSample(int64_t bytes) {
     if (state_ == psBuffering && !samples_.empty() && bytes > samples_.back().bytes)
         stallTimer_.start();
     samples_.push_back({now, bytes});
-    while (samples_.size() > 2 && now - samples_[1].ms >= kRateWindowMs)
+    while (samples_.size() > 2 && now - samples_[1].ms >= RateWindowMs)
         samples_.pop_front();
     refresh();
 }
@@ -362,7 +381,8 @@ int MpvStream::bitRate() const {
 
 void MpvStream::wakeUp() {
     if (!wakePending_.exchange(true))
-        QMetaObject::invokeMethod(receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
 void MpvStream::deliverFrame(const QImage& frame, uint64_t ticket) {
@@ -372,7 +392,8 @@ void MpvStream::deliverFrame(const QImage& frame, uint64_t ticket) {
         newestTicket_ = ticket;
     }
     if (!framePending_.exchange(true))
-        QMetaObject::invokeMethod(receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
 }
 
 void MpvStream::takeFrame() {
@@ -405,75 +426,76 @@ void MpvStream::drainEvents() {
 
 void MpvStream::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
-    case MPV_EVENT_COMMAND_REPLY:
-        if (KindOf(event.reply_userdata) == kLoadReply && AttemptOf(event.reply_userdata) == attempt_ &&
-            phase_ == Phase::Connecting) {
-            entry_ = event.error < 0 ? -1 : EntryIdOf(static_cast<mpv_event_command*>(event.data)->result);
-            if (entry_ < 0)
-                onStreamLost(LoadErrorText(event.error));
-        }
-        break;
-    case MPV_EVENT_GET_PROPERTY_REPLY: {
-        const auto* property = static_cast<mpv_event_property*>(event.data);
-        if (KindOf(event.reply_userdata) == kPositionReply && AttemptOf(event.reply_userdata) == attempt_ &&
-            phase_ == Phase::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
-            addSample(*static_cast<int64_t*>(property->data));
-        break;
-    }
-    case MPV_EVENT_START_FILE:
-        startedEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
-        break;
-    case MPV_EVENT_FILE_LOADED:
-        if (phase_ == Phase::Connecting && entry_ >= 0 && startedEntry_ == entry_)
-            onLoaded();
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        if (phase_ == Phase::Loaded && !restarted_) {
-            restarted_ = true;
-            trace(QStringLiteral("playback-restart"));
-            onStarted();
-        }
-        break;
-    case MPV_EVENT_END_FILE: {
-        const auto* ended = static_cast<mpv_event_end_file*>(event.data);
-        if (entry_ < 0 || ended->playlist_entry_id != entry_)
+        case MPV_EVENT_COMMAND_REPLY:
+            if (KindOf(event.reply_userdata) == LoadReply && AttemptOf(event.reply_userdata) == attempt_ &&
+                phase_ == Phase::Connecting) {
+                entry_ = event.error < 0 ? -1 : EntryIdOf(static_cast<mpv_event_command*>(event.data)->result);
+                if (entry_ < 0)
+                    onStreamLost(LoadErrorText(event.error));
+            }
             break;
-        trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
-        if (ended->reason == MPV_END_FILE_REASON_EOF)
-            onStreamLost(QStringLiteral("流已结束"));
-        else if (ended->reason == MPV_END_FILE_REASON_ERROR)
-            onStreamLost(phase_ == Phase::Loaded ? QStringLiteral("网络错误，流已中断") : LoadErrorText(ended->error));
-        break;
-    }
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* property = static_cast<mpv_event_property*>(event.data);
-        const std::string_view name = property->name;
-        const bool isInt = property->format == MPV_FORMAT_INT64;
-        const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
-        if (name == "dwidth" || name == "dheight") {
-            (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= kMaxVideoSide ? int(number) : 0;
-            frames_->setSize(videoWidth_, videoHeight_);
-        } else if (name == "paused-for-cache") {
-            pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
-            refresh();
-        } else if (name == "cache-buffering-state") {
-            bufferPercent_ = isInt ? int(number) : -1;
-            refresh();
-        } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
-            // No sound device answered: later channels go straight to the silent
-            // output instead of asking every sound system again (and letting
-            // their libraries complain on standard error each time).
-            silentAudio_ = std::string_view(*static_cast<char**>(property->data)) == "null";
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            const auto* property = static_cast<mpv_event_property*>(event.data);
+            if (KindOf(event.reply_userdata) == PositionReply && AttemptOf(event.reply_userdata) == attempt_ &&
+                phase_ == Phase::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
+                addSample(*static_cast<int64_t*>(property->data));
+            break;
         }
-        break;
-    }
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto* message = static_cast<mpv_event_log_message*>(event.data);
-        trace(QStringLiteral("mpv %1: %2").arg(QString::fromUtf8(message->prefix), QString::fromUtf8(message->text).trimmed()));
-        break;
-    }
-    default:
-        break;
+        case MPV_EVENT_START_FILE:
+            startedEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (phase_ == Phase::Connecting && entry_ >= 0 && startedEntry_ == entry_)
+                onLoaded();
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (phase_ == Phase::Loaded && !restarted_) {
+                restarted_ = true;
+                trace(QStringLiteral("playback-restart"));
+                onStarted();
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* ended = static_cast<mpv_event_end_file*>(event.data);
+            if (entry_ < 0 || ended->playlist_entry_id != entry_)
+                break;
+            trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
+            if (ended->reason == MPV_END_FILE_REASON_EOF)
+                onStreamLost(QStringLiteral("流已结束"));
+            else if (ended->reason == MPV_END_FILE_REASON_ERROR)
+                onStreamLost(phase_ == Phase::Loaded ? QStringLiteral("网络错误，流已中断")
+                                                     : LoadErrorText(ended->error));
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<mpv_event_property*>(event.data);
+            const std::string_view name = property->name;
+            const bool isInt = property->format == MPV_FORMAT_INT64;
+            const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
+            if (name == "dwidth" || name == "dheight") {
+                (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= MaxVideoSide ? int(number) : 0;
+                frames_->setSize(videoWidth_, videoHeight_);
+            } else if (name == "paused-for-cache") {
+                pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
+                refresh();
+            } else if (name == "cache-buffering-state") {
+                bufferPercent_ = isInt ? int(number) : -1;
+                refresh();
+            } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
+                // No sound device answered: later channels go straight to the silent
+                // output instead of asking every sound system again (and letting
+                // their libraries complain on standard error each time).
+                silentAudio_ = std::string_view(*static_cast<char**>(property->data)) == "null";
+            }
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<mpv_event_log_message*>(event.data);
+            trace(QStringLiteral("mpv %1: %2")
+                      .arg(QString::fromUtf8(message->prefix), QString::fromUtf8(message->text).trimmed()));
+            break;
+        }
+        default: break;
     }
 }
 

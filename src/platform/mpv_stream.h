@@ -81,8 +81,8 @@ private:
     void onStarted();
     void onStreamLost(const QString& why);
     void end(Phase phase, const QString& reason);
-    void halt();     // no timers, mpv stopped, no new frames
-    void refresh();  // recomputes playState and status
+    void halt();          // no timers, mpv stopped, no new frames
+    void refresh();       // recomputes playState and status
     int bitRate() const;  // kilobits per second over the last samples, -1 unknown
     void pollPosition();
     void addSample(int64_t bytes);
@@ -117,7 +117,10 @@ private:
     int state_ = 0;
     QString status_;
 
-    struct Sample { qint64 ms; int64_t bytes; };
+    struct Sample {
+        qint64 ms;
+        int64_t bytes;
+    };
     std::deque<Sample> samples_;
     QElapsedTimer clock_;
 

@@ -28,7 +28,9 @@ TraceFile& File() {
 
 }  // namespace
 
-bool TraceEnabled() { return File().out != nullptr; }
+bool TraceEnabled() {
+    return File().out != nullptr;
+}
 
 void Trace(const QString& event) {
     TraceFile& file = File();

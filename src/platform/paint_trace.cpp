@@ -16,8 +16,7 @@ class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget* widget, QString event) : QObject(widget), event_(std::move(event)) {}
 
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QMetaObject::invokeMethod(
@@ -33,9 +32,9 @@ private:
 
 }  // namespace
 
-void TraceFirstPaint(Control& control, const QString& event)
-{
-    if (!TraceEnabled() || !control.widget()) return;
+void TraceFirstPaint(Control& control, const QString& event) {
+    if (!TraceEnabled() || !control.widget())
+        return;
     control.widget()->installEventFilter(new FirstPaint(control.widget(), event));
 }
 

@@ -8,15 +8,13 @@ namespace platform {
 static int displayCount = 0;
 static bool blanked = false;
 
-void GetCursorPos(PointAPI& point)
-{
+void GetCursorPos(PointAPI& point) {
     const QPoint p = QCursor::pos();
     point.x = p.x();
     point.y = p.y();
 }
 
-int ShowCursor(bool show)
-{
+int ShowCursor(bool show) {
     displayCount += show ? 1 : -1;
     if (displayCount < 0 && !blanked) {
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
@@ -28,6 +26,8 @@ int ShowCursor(bool show)
     return displayCount;
 }
 
-int CursorDisplayCount() { return displayCount; }
+int CursorDisplayCount() {
+    return displayCount;
+}
 
 }  // namespace platform

@@ -21,32 +21,34 @@ uint32_t cookie = 0;
 bool inhibitedOnBus = false;
 Display* suspendingDisplay = nullptr;
 
-bool inhibitOnBus()
-{
+bool inhibitOnBus() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
+    if (!bus.isConnected())
+        return false;
     QDBusInterface saver(Service, ObjectPath, Service, bus);
-    if (!saver.isValid()) return false;
+    if (!saver.isValid())
+        return false;
     saver.setTimeout(BusTimeoutMs);
-    const QDBusReply<uint32_t> reply = saver.call(QStringLiteral("Inhibit"), QStringLiteral("livetv"),
-                                                  QStringLiteral("正在播放直播电视"));
-    if (!reply.isValid()) return false;
+    const QDBusReply<uint32_t> reply =
+        saver.call(QStringLiteral("Inhibit"), QStringLiteral("livetv"), QStringLiteral("正在播放直播电视"));
+    if (!reply.isValid())
+        return false;
     cookie = reply.value();
     return true;
 }
 
-void uninhibitOnBus()
-{
+void uninhibitOnBus() {
     QDBusInterface saver(Service, ObjectPath, Service, QDBusConnection::sessionBus());
     saver.setTimeout(BusTimeoutMs);
     saver.call(QStringLiteral("UnInhibit"), cookie);
 }
 
-bool suspendOnX11()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+bool suspendOnX11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
+    if (!display)
+        return false;
     int event = 0, error = 0;
     if (!XScreenSaverQueryExtension(display, &event, &error)) {
         XCloseDisplay(display);
@@ -59,15 +61,15 @@ bool suspendOnX11()
 }
 }  // namespace
 
-void InhibitScreenSaver()
-{
-    if (inhibitedOnBus || suspendingDisplay) return;
+void InhibitScreenSaver() {
+    if (inhibitedOnBus || suspendingDisplay)
+        return;
     inhibitedOnBus = inhibitOnBus();
-    if (!inhibitedOnBus) suspendOnX11();
+    if (!inhibitedOnBus)
+        suspendOnX11();
 }
 
-void UninhibitScreenSaver()
-{
+void UninhibitScreenSaver() {
     if (inhibitedOnBus) {
         uninhibitOnBus();
         inhibitedOnBus = false;

@@ -4,9 +4,9 @@
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
 
-void frm_Play::List_Menu_Click()
-{
-    if (mMMS::SelectedChannel.isEmpty()) return;
+void frm_Play::List_Menu_Click() {
+    if (mMMS::SelectedChannel.isEmpty())
+        return;
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];

@@ -9,8 +9,7 @@
 
 namespace {
 
-void setButton(frm_Play& form, int row, const QString& name, const QString& state)
-{
+void setButton(frm_Play& form, int row, const QString& name, const QString& state) {
     std::array<QString, 5>& button = ButtonRow(form, row);
     button[0] = name;
     button[3] = state;
@@ -19,26 +18,25 @@ void setButton(frm_Play& form, int row, const QString& name, const QString& stat
 
 }  // namespace
 
-void frm_Play::tolStop_Click(int16_t ButtonIndex)
-{
+void frm_Play::tolStop_Click(int16_t ButtonIndex) {
     WMPlayer->controlsStop();
     setButton(*this, ButtonIndex, "Stop", "2");
     VideoStopBox.setVisible(true);
     const int pause = FindButtonRow(*this, "Pause");
-    if (pause >= 0) setButton(*this, pause, "Play", "0");
+    if (pause >= 0)
+        setButton(*this, pause, "Play", "0");
 }
 
-void frm_Play::tolPlay_Click(int16_t ButtonIndex)
-{
+void frm_Play::tolPlay_Click(int16_t ButtonIndex) {
     WMPlayer->controlsPlay();  // the address last given, again
     setButton(*this, ButtonIndex, "Pause", "2");
     VideoStopBox.setVisible(false);
     const int stop = FindButtonRow(*this, "Stop");
-    if (stop >= 0) setButton(*this, stop, "Stop", "0");
+    if (stop >= 0)
+        setButton(*this, stop, "Stop", "0");
 }
 
-void frm_Play::tolTVList_Click(int16_t ButtonIndex)
-{
+void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
     WMPlayer->controlsStop();
     setButton(*this, ButtonIndex, "TVList", "2");
     VideoStopBox.setVisible(false);
@@ -54,7 +52,8 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex)
     // here, a timer tick or a pointer event among them; one of them may have
     // closed the window, and with it released the catalogue.
     platform::DoEvents();
-    if (Unloaded()) return;
+    if (Unloaded())
+        return;
 
     VideoListBox.setVisible(true);
     CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());

@@ -8,12 +8,13 @@ const QString KilobitsPerSecond = QStringLiteral("千比特/秒");
 const QString KilobytesPerSecond = QStringLiteral("KB/秒");
 }  // namespace
 
-QString RewriteBitRate(const QString& status)
-{
-    if (!status.contains(KilobitsPerSecond)) return status;
+QString RewriteBitRate(const QString& status) {
+    if (!status.contains(KilobitsPerSecond))
+        return status;
     const QStringList pieces = platform::Split(status);
     const qsizetype last = pieces.size() - 1;
-    if (last < 1 || pieces[last] != KilobitsPerSecond || !platform::IsNumeric(pieces[last - 1])) return status;
+    if (last < 1 || pieces[last] != KilobitsPerSecond || !platform::IsNumeric(pieces[last - 1]))
+        return status;
 
     int16_t kilobytes = 0;
     try {
@@ -22,17 +23,16 @@ QString RewriteBitRate(const QString& status)
         return status;
     }
     QString text;
-    for (qsizetype i = 0; i < last - 1; ++i) text += pieces[i] + QLatin1Char(' ');
+    for (qsizetype i = 0; i < last - 1; ++i)
+        text += pieces[i] + QLatin1Char(' ');
     return text + QString::number(kilobytes) + QLatin1Char(' ') + KilobytesPerSecond;
 }
 
-QString ClockText(int hour, int minute, int second)
-{
+QString ClockText(int hour, int minute, int second) {
     return QStringLiteral("%1:%2:%3").arg(hour).arg(minute).arg(second);
 }
 
-QString ClockText()
-{
+QString ClockText() {
     const int hour = platform::Hour();  // read one after the other, in this order
     const int minute = platform::Minute();
     return ClockText(hour, minute, platform::Second());

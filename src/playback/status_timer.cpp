@@ -10,35 +10,33 @@ constexpr int TickMilliseconds = 150;
 constexpr int32_t IdleThreshold = 10;  // resting ticks before the toolbar leaves
 constexpr int32_t IdleCap = 1000;      // a longer rest counts on from IdleRestart
 constexpr int32_t IdleRestart = 16;
-constexpr float ToolBarStep = 200;     // twips per tick
+constexpr float ToolBarStep = 200;  // twips per tick
 }  // namespace
 
-void frm_Play::TmPlay()
-{
+void frm_Play::TmPlay() {
     Tm_Play.setInterval(TickMilliseconds);
     Tm_Play.setEnabled(true);
 }
 
-void frm_Play::Tm_Play_Timer()
-{
+void frm_Play::Tm_Play_Timer() {
     // The connection state, in the status panel while connecting, buffering or ready.
     switch (WMPlayer->playState()) {
-    case platform::psBuffering:
-        lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));
-        ProgressBox.setVisible(true);
-        break;
-    case platform::psTransitioning:
-        lbl_Status.setCaption(QStringLiteral("正在连接，请稍等。。。"));
-        ProgressBox.setVisible(true);
-        break;
-    case platform::psReady:
-        lbl_Status.setCaption(QStringLiteral("准备就绪。"));
-        ProgressBox.setVisible(true);
-        DrawVolumn();
-        break;
-    default:
-        ProgressBox.setVisible(false);  // the status line keeps its last text
-        break;
+        case platform::psBuffering:
+            lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));
+            ProgressBox.setVisible(true);
+            break;
+        case platform::psTransitioning:
+            lbl_Status.setCaption(QStringLiteral("正在连接，请稍等。。。"));
+            ProgressBox.setVisible(true);
+            break;
+        case platform::psReady:
+            lbl_Status.setCaption(QStringLiteral("准备就绪。"));
+            ProgressBox.setVisible(true);
+            DrawVolumn();
+            break;
+        default:
+            ProgressBox.setVisible(false);  // the status line keeps its last text
+            break;
     }
 
     lbl_Caption.setCaption(RewriteBitRate(WMPlayer->status()));
@@ -48,7 +46,8 @@ void frm_Play::Tm_Play_Timer()
     platform::GetCursorPos(CursorPos);
     if (CursorPos == LastCursorPos) {
         ++IdleTicks;
-        if (IdleTicks > IdleCap) IdleTicks = IdleRestart;
+        if (IdleTicks > IdleCap)
+            IdleTicks = IdleRestart;
     } else {
         IdleTicks = 0;
         LastCursorPos = CursorPos;

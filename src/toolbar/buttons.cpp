@@ -19,19 +19,20 @@ constexpr ButtonLooks Buttons[] = {
 };
 
 // The picture for a button name and look; none for an unknown name or look.
-const Image* LookOf(const frm_Play& form, const QString& name, int16_t status)
-{
-    if (status < 0 || status > 2) return nullptr;
+const Image* LookOf(const frm_Play& form, const QString& name, int16_t status) {
+    if (status < 0 || status > 2)
+        return nullptr;
     for (const ButtonLooks& button : Buttons)
-        if (name == QLatin1String(button.name)) return &(form.*button.looks[status]);
+        if (name == QLatin1String(button.name))
+            return &(form.*button.looks[status]);
     return nullptr;
 }
 
 }  // namespace
 
-void frm_Play::ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status)
-{
+void frm_Play::ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status) {
     // Wipe the button's place, 10 twips either side and the toolbar's full height.
     ToolBar.PaintPicture(img_BGToolbar.Picture(), x - 10, 0, 260, img_BGToolbar.Height());
-    if (const Image* look = LookOf(*this, Commond, Status)) ToolBar.PaintPicture(look->Picture(), x, y);
+    if (const Image* look = LookOf(*this, Commond, Status))
+        ToolBar.PaintPicture(look->Picture(), x, y);
 }

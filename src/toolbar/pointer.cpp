@@ -17,25 +17,27 @@ constexpr int16_t NoButtonMarked = -1, CloseButtonMarked = -2;
 unsigned volumeRequests = 0;
 
 // Sets the player's volume from a pointer on the gauge and shows it there.
-void SetVolumeFromPointer(frm_Play& form, float X, float Y)
-{
+void SetVolumeFromPointer(frm_Play& form, float X, float Y) {
     const int16_t left = GaugeLeft(form.ToolButtons.size());
     const float width = form.img_Progress.Width();
-    if (!InGauge(left, width, X, Y)) return;
+    if (!InGauge(left, width, X, Y))
+        return;
     const unsigned request = ++volumeRequests;
     platform::DoEvents();
-    if (request != volumeRequests) return;  // a newer position has been handled meanwhile
+    if (request != volumeRequests)
+        return;  // a newer position has been handled meanwhile
     const int16_t volume = VolumeAt(X, left, width);
-    if (volume < 1 || volume > 100) return;
+    if (volume < 1 || volume > 100)
+        return;
     form.WMPlayer->setSettingsVolume(volume);
     form.DrawVolumn();
 }
 
 }  // namespace
 
-void frm_Play::ToolBar_MouseDown(int16_t Button, int16_t /*Shift*/, float X, float Y)
-{
-    if (Button != LeftButton) return;
+void frm_Play::ToolBar_MouseDown(int16_t Button, int16_t /*Shift*/, float X, float Y) {
+    if (Button != LeftButton)
+        return;
     if (InCloseButton(ScaleWidth(), X, Y)) {
         WMPlayer->controlsStop();
         platform::Unload(*this);
@@ -54,17 +56,18 @@ void frm_Play::ToolBar_MouseDown(int16_t Button, int16_t /*Shift*/, float X, flo
     SetVolumeFromPointer(*this, X, Y);
 }
 
-void frm_Play::ToolBar_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y)
-{
+void frm_Play::ToolBar_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y) {
     if (Button == LeftButton) {
         SetVolumeFromPointer(*this, X, Y);  // dragging on the gauge; no look changes
         return;
     }
-    if (Button == RightButton) return;
+    if (Button == RightButton)
+        return;
 
     const float closeLeft = ScaleWidth() - 500;
     if (InCloseButton(ScaleWidth(), X, Y)) {
-        if (HoverButton != CloseButtonMarked) ToolBar.PaintPicture(img_Close_Over.Picture(), closeLeft, 180);
+        if (HoverButton != CloseButtonMarked)
+            ToolBar.PaintPicture(img_Close_Over.Picture(), closeLeft, 180);
         HoverButton = CloseButtonMarked;
         return;
     }
@@ -76,7 +79,8 @@ void frm_Play::ToolBar_MouseMove(int16_t Button, int16_t /*Shift*/, float X, flo
     const int16_t row = ButtonAt(ToolButtons, X, Y);
     if (row >= 0) {
         const ButtonRow& button = ToolButtons.at(row);
-        if (ButtonState(button) == Disabled || HoverButton == row) return;
+        if (ButtonState(button) == Disabled || HoverButton == row)
+            return;
         ToolBar_DrawButton(button[0], ButtonLeft(button), ButtonTop(button), 1);
         HoverButton = row;
         return;
@@ -88,6 +92,7 @@ void frm_Play::ToolBar_MouseMove(int16_t Button, int16_t /*Shift*/, float X, flo
         return;
     }
     const ButtonRow& marked = ToolButtons.at(HoverButton);
-    if (ButtonState(marked) != Disabled) ToolBar_DrawButton(marked[0], ButtonLeft(marked), ButtonTop(marked), 0);
+    if (ButtonState(marked) != Disabled)
+        ToolBar_DrawButton(marked[0], ButtonLeft(marked), ButtonTop(marked), 0);
     HoverButton = NoButtonMarked;
 }

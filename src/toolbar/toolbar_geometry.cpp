@@ -2,8 +2,8 @@
 
 #include "platform/helpers.h"
 
-using platform::CInt;
 using platform::Checked16;
+using platform::CInt;
 using platform::Val;
 
 namespace toolbar {
@@ -14,40 +14,48 @@ constexpr float ButtonSize = 240;
 constexpr float BandTop = 180, BandBottom = 420;
 }  // namespace
 
-float ButtonLeft(const ButtonRow& row) { return float(Val(row[1])); }
-float ButtonTop(const ButtonRow& row) { return float(Val(row[2])); }
-int16_t ButtonState(const ButtonRow& row) { return CInt(Val(row[3])); }
+float ButtonLeft(const ButtonRow& row) {
+    return float(Val(row[1]));
+}
+float ButtonTop(const ButtonRow& row) {
+    return float(Val(row[2]));
+}
+int16_t ButtonState(const ButtonRow& row) {
+    return CInt(Val(row[3]));
+}
 
-int16_t GaugeBase(std::size_t rows) { return Checked16(600LL * (long long)rows); }
-int16_t GaugeLeft(std::size_t rows) { return Checked16(GaugeBase(rows) + 180LL); }
+int16_t GaugeBase(std::size_t rows) {
+    return Checked16(600LL * (long long)rows);
+}
+int16_t GaugeLeft(std::size_t rows) {
+    return Checked16(GaugeBase(rows) + 180LL);
+}
 
-int16_t FillWidth(float gaugeWidth, int volume) { return CInt(double(gaugeWidth) / 100 * volume); }
+int16_t FillWidth(float gaugeWidth, int volume) {
+    return CInt(double(gaugeWidth) / 100 * volume);
+}
 
-int16_t VolumeAt(float X, int16_t gaugeLeft, float gaugeWidth)
-{
+int16_t VolumeAt(float X, int16_t gaugeLeft, float gaugeWidth) {
     return CInt((double(X) - gaugeLeft) / gaugeWidth * 100);
 }
 
-bool InCloseButton(float windowWidth, float X, float Y)
-{
+bool InCloseButton(float windowWidth, float X, float Y) {
     return X > windowWidth - 500 && X < windowWidth - 260 && Y > BandTop && Y < BandBottom;
 }
 
-bool InButton(float left, float top, float X, float Y)
-{
+bool InButton(float left, float top, float X, float Y) {
     return X > left && X < left + ButtonSize && Y > top && Y < top + ButtonSize;
 }
 
-bool InGauge(int16_t gaugeLeft, float gaugeWidth, float X, float Y)
-{
+bool InGauge(int16_t gaugeLeft, float gaugeWidth, float X, float Y) {
     const int16_t right = CInt(gaugeLeft + double(gaugeWidth));
     return X >= gaugeLeft && X <= right && Y > BandTop && Y < BandBottom;
 }
 
-int16_t ButtonAt(const std::vector<ButtonRow>& rows, float X, float Y)
-{
+int16_t ButtonAt(const std::vector<ButtonRow>& rows, float X, float Y) {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (InButton(ButtonLeft(rows[i]), ButtonTop(rows[i]), X, Y)) return Checked16((long long)i);
+        if (InButton(ButtonLeft(rows[i]), ButtonTop(rows[i]), X, Y))
+            return Checked16((long long)i);
     return -1;
 }
 

@@ -6,8 +6,7 @@
 using platform::Checked16;
 using platform::RGB;
 
-void frm_Play::DrawVolumn()
-{
+void frm_Play::DrawVolumn() {
     const int16_t base = toolbar::GaugeBase(ToolButtons.size());
     const int16_t left = toolbar::GaugeLeft(ToolButtons.size());
     const float gaugeWidth = img_Progress.Width();

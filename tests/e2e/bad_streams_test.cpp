@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;      // ms for a real channel to play on a loaded machine
-constexpr int ConnectTimeout = 8000; // ms the engine waits for a server's stream header
+constexpr int Patience = 30000;       // ms for a real channel to play on a loaded machine
+constexpr int ConnectTimeout = 8000;  // ms the engine waits for a server's stream header
 
 const QString Connecting = QStringLiteral("正在连接，请稍等。。。");
 const QString Buffering = QStringLiteral("正在缓冲，请稍等。。。");
@@ -25,17 +25,18 @@ const QRegularExpression PlayingRate(QStringLiteral("^正在播放 \\d+ KB/秒$"
 class BadStreams : public EngineWindowTest {
 protected:
     // Runs the event loop until `done` holds or `ms` pass, noting each playState met on the way.
-    bool watch(const std::function<bool()>& done, int ms, std::vector<int>& states)
-    {
-        return waitFor([&] {
-            if (states.empty() || states.back() != state()) states.push_back(state());
-            return done();
-        }, ms);
+    bool watch(const std::function<bool()>& done, int ms, std::vector<int>& states) {
+        return waitFor(
+            [&] {
+                if (states.empty() || states.back() != state())
+                    states.push_back(state());
+                return done();
+            },
+            ms);
     }
 
     // The toolbar's Stop stops whatever the engine was doing, at once.
-    void expectStopWorks(const QString& what)
-    {
+    void expectStopWorks(const QString& what) {
         stop();
         EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
         EXPECT_TRUE(ticking()) << what.toStdString();
@@ -45,8 +46,7 @@ protected:
 
     // A channel that ended by itself: the player stopped, the toolbar says why,
     // the status panel is gone, and no stop picture shows (the user did not stop it).
-    void expectEndedWith(const QString& reason, const QString& what)
-    {
+    void expectEndedWith(const QString& reason, const QString& what) {
         EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
         EXPECT_TRUE(ticking()) << what.toStdString();
         EXPECT_EQ(caption(), reason) << what.toStdString();
@@ -54,8 +54,7 @@ protected:
         EXPECT_FALSE(form->VideoStopBox.Visible()) << what.toStdString();
     }
 
-    void expectPlays(const QString& address)
-    {
+    void expectPlays(const QString& address) {
         choose(address);
         ASSERT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, Patience)) << caption().toStdString();
         EXPECT_TRUE(waitFor([&] { return PlayingRate.match(caption()).hasMatch(); }, 5000)) << caption().toStdString();
@@ -72,11 +71,10 @@ class MalformedStreams : public BadStreams, public testing::WithParamInterface<i
 // knows, a reason when it ended), then Stop, which leaves no connection open.
 // After the lot, the same server's whole stream and then a real server's
 // channel play.
-TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking)
-{
+TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking) {
     MalformedServer server;
     ASSERT_TRUE(server.ok());
-    constexpr int Share = MalformedServer::kVariants / 3;
+    constexpr int Share = MalformedServer::Variants / 3;
     for (int variant = GetParam() * Share; variant < (GetParam() + 1) * Share; ++variant) {
         const QString what = MalformedServer::describe(variant);
         server.setVariant(variant);
@@ -99,9 +97,9 @@ TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking)
         EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; }, 5000)) << what.toStdString();
     }
 
-    server.setVariant(MalformedServer::kWhole);
+    server.setVariant(MalformedServer::Whole);
     ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
-    expectStopWorks(MalformedServer::describe(MalformedServer::kWhole));
+    expectStopWorks(MalformedServer::describe(MalformedServer::Whole));
 
     StreamServer real;
     ASSERT_TRUE(real.ok());
@@ -113,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Thirds, MalformedStreams, testing::Values(0, 1, 2));
 // ---- servers that fail ----
 
 // A refused port ends well before the connect timeout, with the reason in the toolbar.
-TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason)
-{
+TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason) {
     const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort());
     choose(address);
     EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
@@ -125,8 +122,7 @@ TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason)
 // So does a host name that does not resolve. Resolving it would ask the
 // machine's name server, so the case runs again in a network namespace of its
 // own, where there is no network at all and no query can leave the machine.
-TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason)
-{
+TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason) {
     if (!qEnvironmentVariableIsSet("LIVETV_WITHOUT_NETWORK")) {
         QProcess isolated;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -153,8 +149,7 @@ TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason)
 // (no answer to the connection at all) fails when the connection attempt
 // times out; a server that answers with an HTTP head that never ends, when the
 // engine stops waiting for the stream header.
-TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason)
-{
+TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason) {
     UnreachablePort down;
     ASSERT_TRUE(down.ok());
     MalformedServer talker;
@@ -163,8 +158,11 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason)
     talker.setVariant(EndlessHead);
     ASSERT_EQ(MalformedServer::describe(EndlessHead), QStringLiteral("variant 15: an HTTP head that never ends"));
 
-    struct Case { QString address, reason; };
-    for (const Case& c : {Case{down.url(), QStringLiteral("无法连接到服务器")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
+    struct Case {
+        QString address, reason;
+    };
+    for (const Case& c :
+         {Case{down.url(), QStringLiteral("无法连接到服务器")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
         choose(c.address);
         ASSERT_TRUE(ticking()) << c.address.toStdString();
         EXPECT_EQ(state(), platform::psTransitioning) << c.address.toStdString();
@@ -174,7 +172,8 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason)
 
         std::vector<int> states;
         watch([&] { return state() == platform::psStopped; }, ConnectTimeout + 4000, states);
-        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped})) << c.address.toStdString();
+        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}))
+            << c.address.toStdString();
         expectEndedWith(c.reason, c.address);
     }
 }
@@ -182,19 +181,20 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason)
 // A server killed while its channel plays: the status panel says connecting
 // while the engine reconnects, then the toolbar says it gave up.
 // Stop and a new channel work afterwards.
-TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp)
-{
+TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
     StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
     ASSERT_TRUE(server.ok());
     ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
     server.kill();
 
     bool connectingShown = false;
-    ASSERT_TRUE(waitFor([&] {
-        connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
-                           caption().startsWith(QStringLiteral("流已中断，正在重新连接"));
-        return state() == platform::psStopped;
-    }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
+                               caption().startsWith(QStringLiteral("流已中断，正在重新连接"));
+            return state() == platform::psStopped;
+        },
+        60000));
     EXPECT_TRUE(connectingShown);
     expectEndedWith(QStringLiteral("重新连接失败：无法连接到服务器"), QStringLiteral("killed server"));
     expectStopWorks(QStringLiteral("killed server"));
@@ -207,8 +207,7 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp)
 // A server that stops sending for 15 seconds: the window says buffering for
 // as long as nothing comes, never gives the channel up, and plays again once
 // the server sends again, by itself.
-TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain)
-{
+TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));

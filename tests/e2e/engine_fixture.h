@@ -13,13 +13,14 @@
 #include <memory>
 #include <vector>
 
-constexpr int kWidth = 320, kHeight = 240;  // pixels of the player's rectangle
-constexpr int kStartMs = 30000;             // generous: a loaded machine, a key frame every 2 s
+constexpr int PlayerWidth = 320, PlayerHeight = 240;  // pixels of the player's rectangle
+constexpr int StartMs = 30000;                        // generous: a loaded machine, a key frame every 2 s
 
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        form.Move(0, 0, kWidth * platform::Screen::TwipsPerPixelX(), kHeight * platform::Screen::TwipsPerPixelY());
+        form.Move(0, 0, PlayerWidth * platform::Screen::TwipsPerPixelX(),
+                  PlayerHeight * platform::Screen::TwipsPerPixelY());
         box.Move(0, 0, form.Width(), form.Height());
         form.Show();
         player = std::make_unique<platform::MpvPlayer>(box);
@@ -29,12 +30,14 @@ protected:
 
     // Pumps events until the condition holds, noting every playState seen on the way.
     bool waitFor(const std::function<bool()>& condition, int ms) {
-        return waitUntil([&] {
-            note();
-            return condition();
-        }, ms);
+        return waitUntil(
+            [&] {
+                note();
+                return condition();
+            },
+            ms);
     }
-    bool waitForState(int state, int ms = kStartMs) {
+    bool waitForState(int state, int ms = StartMs) {
         return waitFor([&] { return player->playState() == state; }, ms);
     }
     void note() {
@@ -44,7 +47,7 @@ protected:
     }
 
     // What the player's rectangle shows on screen.
-    QImage picture() const { return box.widget()->grab(QRect(0, 0, kWidth, kHeight)).toImage(); }
+    QImage picture() const { return box.widget()->grab(QRect(0, 0, PlayerWidth, PlayerHeight)).toImage(); }
     static int nonBlackPixels(const QImage& image) {
         int count = 0;
         for (int y = 0; y < image.height(); y += 4)

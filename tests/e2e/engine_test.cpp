@@ -9,7 +9,7 @@
 
 namespace {
 
-const QRegularExpression kRate(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
+const QRegularExpression PlayingPattern(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
 
 TEST_F(EngineTest, ShowsBlackAndNoStateBeforeAnAddress) {
     EXPECT_EQ(player->playState(), platform::psUndefined);
@@ -33,7 +33,8 @@ TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
     EXPECT_EQ(order, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
 
     QRegularExpressionMatch rate;
-    ASSERT_TRUE(waitFor([&] { return (rate = kRate.match(player->status())).hasMatch(); }, 10000)) << player->status().toStdString();
+    ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
+        << player->status().toStdString();
     // The clip is about 414 kbit/s; a stream's first seconds come faster.
     EXPECT_GT(rate.captured(1).toInt(), 100);
     EXPECT_LT(rate.captured(1).toInt(), 5000);
@@ -45,16 +46,17 @@ TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
     ASSERT_TRUE(server.ok());
     // A 4:3 picture in a strip twice as wide as it is high: bars left and right.
     const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
-    player->Move(0, 0, kWidth * x, kHeight / 2 * y);
+    player->Move(0, 0, PlayerWidth * x, PlayerHeight / 2 * y);
     player->setURL(server.url());
     ASSERT_TRUE(waitForState(platform::psPlaying));
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
     const QImage shown = picture();
-    const int barWidth = (kWidth - kHeight / 2 * 4 / 3) / 2;  // 80 pixels each side
-    EXPECT_EQ(nonBlackPixels(shown.copy(0, 0, barWidth - 2, kHeight / 2)), 0);
-    EXPECT_EQ(nonBlackPixels(shown.copy(kWidth - barWidth + 2, 0, barWidth - 2, kHeight / 2)), 0);
-    EXPECT_GT(nonBlackPixels(shown.copy(barWidth + 2, 0, kWidth - 2 * barWidth - 4, kHeight / 2)), 100);
-    EXPECT_EQ(nonBlackPixels(shown.copy(0, kHeight / 2, kWidth, kHeight / 2)), 0) << "outside the player";
+    const int barWidth = (PlayerWidth - PlayerHeight / 2 * 4 / 3) / 2;  // 80 pixels each side
+    EXPECT_EQ(nonBlackPixels(shown.copy(0, 0, barWidth - 2, PlayerHeight / 2)), 0);
+    EXPECT_EQ(nonBlackPixels(shown.copy(PlayerWidth - barWidth + 2, 0, barWidth - 2, PlayerHeight / 2)), 0);
+    EXPECT_GT(nonBlackPixels(shown.copy(barWidth + 2, 0, PlayerWidth - 2 * barWidth - 4, PlayerHeight / 2)), 100);
+    EXPECT_EQ(nonBlackPixels(shown.copy(0, PlayerHeight / 2, PlayerWidth, PlayerHeight / 2)), 0)
+        << "outside the player";
 }
 
 TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
@@ -77,7 +79,9 @@ TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
 }
 
 TEST_F(EngineTest, VolumeReadsBackAsWrittenWithinItsRange) {
-    struct Case { int written, read; };
+    struct Case {
+        int written, read;
+    };
     for (const Case c : {Case{80, 80}, {0, 0}, {1, 1}, {100, 100}, {37, 37}, {-5, 0}, {150, 100}}) {
         player->setSettingsVolume(c.written);
         EXPECT_EQ(player->settingsVolume(), c.read) << "written " << c.written;
@@ -88,10 +92,12 @@ TEST_F(EngineTest, MovesThePictureInTwips) {
     const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
     QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
     ASSERT_NE(view, nullptr);
-    struct Case { float left, top, width, height; QRect pixels; };
+    struct Case {
+        float left, top, width, height;
+        QRect pixels;
+    };
     for (const Case c : {Case{10 * x, 20 * y, 100 * x, 50 * y, QRect(10, 20, 100, 50)},
-                         Case{-5 * x, 0, 0, 0, QRect(-5, 0, 0, 0)},
-                         Case{0, 0, -300 * x, -2 * y, QRect(0, 0, 0, 0)}}) {
+                         Case{-5 * x, 0, 0, 0, QRect(-5, 0, 0, 0)}, Case{0, 0, -300 * x, -2 * y, QRect(0, 0, 0, 0)}}) {
         player->Move(c.left, c.top, c.width, c.height);
         EXPECT_EQ(view->geometry(), c.pixels);
     }
@@ -102,7 +108,11 @@ TEST_F(EngineTest, KeysOnThePictureRaiseKeyDown) {
     player->KeyDown = [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); };
     QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
     ASSERT_NE(view, nullptr);
-    struct Case { int key; Qt::KeyboardModifiers modifiers; std::pair<int, int> raised; };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::pair<int, int> raised;
+    };
     for (const Case c : {Case{Qt::Key_Space, Qt::NoModifier, {32, 0}}, Case{Qt::Key_A, Qt::ShiftModifier, {65, 1}},
                          Case{Qt::Key_5, Qt::ControlModifier | Qt::AltModifier, {53, 6}}}) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
@@ -169,14 +179,17 @@ TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
     server.kill();
 
     std::vector<QString> texts;
-    ASSERT_TRUE(waitFor([&] {
-        if (texts.empty() || texts.back() != player->status())
-            texts.push_back(player->status());
-        return player->playState() == platform::psStopped;
-    }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (texts.empty() || texts.back() != player->status())
+                texts.push_back(player->status());
+            return player->playState() == platform::psStopped;
+        },
+        60000));
     for (int attempt : {1, 2, 3})
-        EXPECT_NE(std::find(texts.begin(), texts.end(),
-                            QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)), texts.end())
+        EXPECT_NE(
+            std::find(texts.begin(), texts.end(), QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)),
+            texts.end())
             << "attempt " << attempt;
     EXPECT_EQ(player->status(), QStringLiteral("重新连接失败：无法连接到服务器"));
     // Playing, then connecting for each try, then stopped.
@@ -207,7 +220,7 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
     for (const QString& address : {silent.url(), server.url()}) {
         auto other = platform::CreateMpvPlayer(box);
         other->setURL(address);
-        waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? kStartMs : 500);
+        waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? StartMs : 500);
         other.reset();  // must neither hang nor leave a call behind that touches it
         waitFor([] { return false; }, 200);
         EXPECT_EQ(box.widget()->findChildren<QWidget*>().size(), 1) << "its picture is gone with it";

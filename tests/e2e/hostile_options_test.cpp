@@ -14,8 +14,7 @@ struct Outcome {
     QString errors;
 };
 
-Outcome Livetv(const QStringList& arguments, const QString& folder)
-{
+Outcome Livetv(const QStringList& arguments, const QString& folder) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,15 +27,15 @@ Outcome Livetv(const QStringList& arguments, const QString& folder)
         process.waitForFinished(5000);
         return run;
     }
-    if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
 }
 
 }  // namespace
 
-TEST(HostileServerOption, IsRefusedWithAClearMessageAndNeverRun)
-{
+TEST(HostileServerOption, IsRefusedWithAClearMessageAndNeverRun) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString marker = folder.filePath(QStringLiteral("ran"));
@@ -79,7 +78,8 @@ TEST(HostileServerOption, IsRefusedWithAClearMessageAndNeverRun)
             const QString shown = arguments.join(' ').left(60);
             const Outcome run = Livetv(arguments, folder.path());
             EXPECT_EQ(run.status, 2) << shown.toStdString();
-            EXPECT_TRUE(run.errors.startsWith(QStringLiteral("livetv: --server"))) << run.errors.left(200).toStdString();
+            EXPECT_TRUE(run.errors.startsWith(QStringLiteral("livetv: --server")))
+                << run.errors.left(200).toStdString();
             EXPECT_TRUE(run.errors.contains(QStringLiteral("LETTER=HOST[:PORT]"))) << shown.toStdString();
             // The value is quoted at most in part: a long one does not flood the terminal.
             EXPECT_LT(run.errors.size(), 800) << shown.toStdString();

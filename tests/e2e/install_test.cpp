@@ -11,20 +11,19 @@ namespace {
 const QString Build = QFileInfo(QStringLiteral(LIVETV_EXECUTABLE)).absolutePath();
 
 QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr,
-            const QString& directory = Build)
-{
+            const QString& directory = Build) {
     QProcess process;
     process.setWorkingDirectory(directory);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     process.waitForFinished(300000);
-    if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromLocal8Bit(process.readAll());
 }
 }  // namespace
 
-TEST(Install, PutsTheProgramItsMenuEntryAndItsIconInPlace)
-{
+TEST(Install, PutsTheProgramItsMenuEntryAndItsIconInPlace) {
     QTemporaryDir prefix;
     int status = 0;
     const QString log = run("cmake", {"--install", Build, "--prefix", prefix.path()}, &status);
@@ -39,8 +38,7 @@ TEST(Install, PutsTheProgramItsMenuEntryAndItsIconInPlace)
     EXPECT_TRUE(QFile::exists(prefix.filePath("share/icons/hicolor/scalable/apps/livetv.svg")));
 }
 
-TEST(Install, DebianPackageDependsOnTheLibrariesItLinks)
-{
+TEST(Install, DebianPackageDependsOnTheLibrariesItLinks) {
     QTemporaryDir out;
     int status = 0;
     const QString log = run("cpack", {"-G", "DEB", "-B", out.path()}, &status);

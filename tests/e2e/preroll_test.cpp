@@ -30,7 +30,7 @@ protected:
     bool waitForConnections(int port, int count, int ms = 10000) {
         return waitFor([&] { return Connections(port) == count; }, ms);
     }
-    bool waitForPreroll(int ms = kStartMs) {
+    bool waitForPreroll(int ms = StartMs) {
         return waitFor([&] { return player->prerollReady(); }, ms);
     }
 };
@@ -163,7 +163,7 @@ TEST_F(Preroll, GoesAwayWithThePlayerWhateverItsStage) {
         auto other = std::make_unique<platform::MpvPlayer>(box);
         other->Preroll(server.url());
         if (ready)
-            ASSERT_TRUE(waitFor([&] { return other->prerollReady(); }, kStartMs));
+            ASSERT_TRUE(waitFor([&] { return other->prerollReady(); }, StartMs));
         other.reset();  // must neither hang nor leave a stream behind
         EXPECT_TRUE(waitForConnections(server.port(), 0));
     }

@@ -18,15 +18,18 @@ namespace {
 
 // The channels of server A among the first ten of the catalogue: their
 // positions on the list's first page and the paths they play.
-struct Channel { int16_t position; const char* path; };
+struct Channel {
+    int16_t position;
+    const char* path;
+};
 constexpr Channel PageOneOfServerA[] = {{1, "zb12"}, {2, "zb11"}, {3, "zb10"}, {4, "zb17"}, {5, "zb21"},
                                         {6, "zb22"}, {8, "zb23"}, {9, "zb24"}, {10, "zb25"}};
 
 // Established connections from this machine to 127.0.0.1:port, read from the kernel's table.
-int ConnectionsTo(int port)
-{
+int ConnectionsTo(int port) {
     QFile table(QStringLiteral("/proc/self/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly)) return -1;
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
     const QString remote = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
     int count = 0;
     for (const QByteArray& line : table.readAll().split('\n')) {
@@ -37,39 +40,38 @@ int ConnectionsTo(int port)
 }
 
 // The names of this process's threads.
-QStringList Threads()
-{
+QStringList Threads() {
     QStringList names;
     const QString tasks = QStringLiteral("/proc/self/task/");
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile name(tasks + task + QStringLiteral("/comm"));
-        if (name.open(QIODevice::ReadOnly)) names << QString::fromUtf8(name.readAll()).trimmed();
+        if (name.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(name.readAll()).trimmed();
     }
     return names;
 }
 
 class RapidSwitching : public EngineWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QStringList paths;
-        for (const Channel& channel : PageOneOfServerA) paths << QLatin1String(channel.path);
+        for (const Channel& channel : PageOneOfServerA)
+            paths << QLatin1String(channel.path);
         server = std::make_unique<StreamServer>(paths);
         ASSERT_TRUE(server->ok());
         // As --server A=127.0.0.1:port does; the window builds its catalogue from it.
         ASSERT_TRUE(mMMS::SetServer('A', QStringLiteral("127.0.0.1:%1").arg(server->port())));
         EngineWindowTest::SetUp();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         EngineWindowTest::TearDown();
         mMMS::SetServer('A', QStringLiteral("live-a.livetv.example.net"));
     }
 
     // The list button, then a left press on the name at `position` of the page.
-    void chooseAt(int16_t position)
-    {
-        if (!form->VideoListBox.Visible()) form->tolTVList_Click(int16_t(FindButtonRow(*form, "TVList")));
+    void chooseAt(int16_t position) {
+        if (!form->VideoListBox.Visible())
+            form->tolTVList_Click(int16_t(FindButtonRow(*form, "TVList")));
         const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
         const QPointF pixel((cell.X + 300) / 15.0, (cell.Y + 200) / 15.0);
         QWidget* canvas = form->Box_TVs.widget();
@@ -83,8 +85,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone)
-{
+TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone) {
     ASSERT_GE(form->PageSize, 10) << "the first page holds all the channels chosen";
 
     // The level of threads with a channel playing: the engine's own and Qt's.
@@ -121,11 +122,14 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone)
     // takes its creator's name until it names itself, so the decoder's workers
     // show under the engine core's name; the counts are read once they settle.)
     QStringList threadsAfter;
-    const bool settled = waitFor([&] {
-        threadsAfter = Threads();
-        return threadsAfter.count(QStringLiteral("mpv/vo")) == 1 && threadsAfter.count(QStringLiteral("mpv/demux")) == 1 &&
-               threadsAfter.size() <= threadsBefore.size() + 2;
-    }, 10000);
+    const bool settled = waitFor(
+        [&] {
+            threadsAfter = Threads();
+            return threadsAfter.count(QStringLiteral("mpv/vo")) == 1 &&
+                   threadsAfter.count(QStringLiteral("mpv/demux")) == 1 &&
+                   threadsAfter.size() <= threadsBefore.size() + 2;
+        },
+        10000);
     EXPECT_TRUE(settled) << "before: " << threadsBefore.join(", ").toStdString()
                          << "\nafter: " << threadsAfter.join(", ").toStdString();
 }

@@ -11,77 +11,72 @@
 
 namespace {
 
-constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21), Marked = qRgb(112, 168, 12), White = qRgb(255, 255, 255);
+constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21), Marked = qRgb(112, 168, 12),
+               White = qRgb(255, 255, 255);
 constexpr int Patience = 20000;  // ms; generous for a loaded two-core machine
 
-QImage skin(const char* name)
-{
+QImage skin(const char* name) {
     return QImage(QStringLiteral(":/assets/skin/") + QLatin1String(name)).convertToFormat(QImage::Format_RGB32);
 }
 
 // Whether the screenshot shows `picture` with its top-left at (x, y), allowing
 // for the small differences of JPEG decoding.
-bool shows(const QImage& screen, int x, int y, const QImage& picture)
-{
+bool shows(const QImage& screen, int x, int y, const QImage& picture) {
     int off = 0;
     for (int py = 0; py < picture.height(); py += 3)
         for (int px = 0; px < picture.width(); px += 3)
-            if (colourDistance(screen.pixel(x + px, y + py), picture.pixel(px, py)) > 24) ++off;
+            if (colourDistance(screen.pixel(x + px, y + py), picture.pixel(px, py)) > 24)
+                ++off;
     return off * 9 < picture.width() * picture.height() / 50;
 }
 
 // Whether a region holds a moving picture: many distinct colours, not one panel.
-int distinctColours(const QImage& screen, const QRect& region)
-{
+int distinctColours(const QImage& screen, const QRect& region) {
     QSet<QRgb> colours;
     for (int y = region.top(); y <= region.bottom(); y += 4)
-        for (int x = region.left(); x <= region.right(); x += 4) colours.insert(screen.pixel(x, y) & 0xF0F0F0);
+        for (int x = region.left(); x <= region.right(); x += 4)
+            colours.insert(screen.pixel(x, y) & 0xF0F0F0);
     return int(colours.size());
 }
 
 class RoadOfAChannel : public testing::Test {
 protected:
-    void start(int width, int height, const QStringList& paths)
-    {
+    void start(int width, int height, const QStringList& paths) {
         server = std::make_unique<StreamServer>(paths);
         ASSERT_TRUE(server->ok());
         display = std::make_unique<VirtualDisplay>(width, height);
         ASSERT_TRUE(display->ok());
         trace = trashcan.filePath("trace.log");
-        player = std::make_unique<PlayerProcess>(*display,
-                                                 QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(server->port())},
-                                                 QStringList{"LIVETV_TRACE=" + trace});
+        player = std::make_unique<PlayerProcess>(
+            *display, QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(server->port())},
+            QStringList{"LIVETV_TRACE=" + trace});
         ASSERT_TRUE(player->running());
     }
 
     // Keeps the pointer moving near (x, y) so the toolbar comes (and stays) in view.
-    void wiggle(int x, int y, int times = 6)
-    {
+    void wiggle(int x, int y, int times = 6) {
         for (int i = 0; i < times; ++i) {
             display->moveTo(x + i % 2, y);
             waitUntil([] { return false; }, 120);
         }
     }
 
-    bool screenShows(const std::function<bool(const QImage&)>& condition, int ms = Patience)
-    {
+    bool screenShows(const std::function<bool(const QImage&)>& condition, int ms = Patience) {
         return waitUntil([&] { return condition(display->screenshot()); }, ms);
     }
 
-    QStringList traceLines() const
-    {
+    QStringList traceLines() const {
         QFile file(trace);
-        if (!file.open(QIODevice::ReadOnly)) return {};
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
-    bool traced(const QString& event, int ms = Patience)
-    {
+    bool traced(const QString& event, int ms = Patience) {
         return waitUntil([&] { return traceLines().filter(event).size() > 0; }, ms);
     }
     int tracedCount(const QString& event) const { return int(traceLines().filter(event).size()); }
     // The player's state as it last reported it.
-    int lastState() const
-    {
+    int lastState() const {
         const QStringList states = traceLines().filter(" state ");
         return states.isEmpty() ? -1 : states.last().section(' ', -1).toInt();
     }
@@ -97,8 +92,7 @@ protected:
 
 class WholeRoad : public RoadOfAChannel, public testing::WithParamInterface<QSize> {};
 
-TEST_P(WholeRoad, FromTheListToThePictureAndBack)
-{
+TEST_P(WholeRoad, FromTheListToThePictureAndBack) {
     // Places from the layout: the list panel is three quarters of the screen in
     // its middle; the first name's cell starts 40 and 86.7 pixels inside it.
     const int w = GetParam().width(), h = GetParam().height();
@@ -133,7 +127,8 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack)
     }
     ASSERT_TRUE(traced(" state 3"));
     ASSERT_TRUE(traced("picture-shown")) << traceLines().join('\n').toStdString();
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return distinctColours(s, QRect(w / 4, h / 4, w / 2, h / 2)) > 12; }));
+    EXPECT_TRUE(
+        screenShows([&](const QImage& s) { return distinctColours(s, QRect(w / 4, h / 4, w / 2, h / 2)) > 12; }));
     EXPECT_TRUE(traced("千比特/秒"));
     wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, normalList); }, 5000));
@@ -150,23 +145,28 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack)
     // Space again plays the same channel: the picture is back.
     ASSERT_TRUE(waitUntil([&] { return lastState() == 1; }, Patience));
     display->key("space");
-    EXPECT_TRUE(waitUntil([&] { return tracedCount("picture-shown") >= 2; }, Patience)) << traceLines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return tracedCount("picture-shown") >= 2; }, Patience))
+        << traceLines().join('\n').toStdString();
     EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, stopX, stopY, stopPicture); }));
 
     // The gauge: volume 80 puts the knob at 177..182 px; a click at its middle gives 50.
     wiggle(w / 2, h - 60);
-    EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(180, 20) == White && s.pixel(162, 20) != White; }, 5000));
+    EXPECT_TRUE(
+        screenShows([](const QImage& s) { return s.pixel(180, 20) == White && s.pixel(162, 20) != White; }, 5000));
     display->click(162, 20);
-    EXPECT_TRUE(screenShows([](const QImage& s) { return s.pixel(162, 20) == White && s.pixel(180, 20) != White; }, 5000));
+    EXPECT_TRUE(
+        screenShows([](const QImage& s) { return s.pixel(162, 20) == White && s.pixel(180, 20) != White; }, 5000));
 
     // The list button stops the channel and shows the list at its page.
     display->click(20, 20);
     EXPECT_TRUE(waitUntil([&] { return tracedCount(" stop") >= 2; }, Patience));
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return s.pixel(left, middle) == Frame && s.pixel(left + 1, middle) == Panel; }));
+    EXPECT_TRUE(screenShows(
+        [&](const QImage& s) { return s.pixel(left, middle) == Frame && s.pixel(left + 1, middle) == Panel; }));
 
     // A resting pointer: the toolbar slides away and the pointer hides.
     display->moveTo(w / 2, h - 60);
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, 12, 12, disabledList) && s.pixel(20, 20) == qRgb(0, 0, 0); }));
+    EXPECT_TRUE(screenShows(
+        [&](const QImage& s) { return !shows(s, 12, 12, disabledList) && s.pixel(20, 20) == qRgb(0, 0, 0); }));
     EXPECT_TRUE(waitUntil([&] { return !display->cursorVisible(); }, Patience));
     // A moving pointer brings both back.
     wiggle(w / 2 + 20, h - 60, 8);
@@ -183,15 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, WholeRoad, testing::Values(QSize(1024, 768), Q
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
-TEST_F(RoadOfAChannel, PagesAt800x600)
-{
+TEST_F(RoadOfAChannel, PagesAt800x600) {
     // 16 channels a page: entry 17 (济南, /zb20) is the first name of page 2.
     start(800, 600, {"zb20"});
     ASSERT_TRUE(screenShows([](const QImage& s) { return s.pixel(100, 300) == Frame && s.pixel(101, 300) == Panel; }))
         << player->output().toStdString();
     const QImage before = display->screenshot();
     display->click(550, 495);  // 下一页
-    EXPECT_TRUE(screenShows([&](const QImage& s) { return s.copy(107, 129, 580, 340) != before.copy(107, 129, 580, 340); }));
+    EXPECT_TRUE(
+        screenShows([&](const QImage& s) { return s.copy(107, 129, 580, 340) != before.copy(107, 129, 580, 340); }));
     display->click(200, 175);  // the first name of page 2
     EXPECT_TRUE(traced("url mms://127.0.0.1:" + QString::number(server->port()) + "/zb20"));
     EXPECT_TRUE(traced("picture-shown"));

@@ -9,8 +9,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-TEST(RunCommand, WithoutADisplayPlaysADemoChannelAndSavesScreenshots)
-{
+TEST(RunCommand, WithoutADisplayPlaysADemoChannelAndSavesScreenshots) {
     const QString build = QFileInfo(QStringLiteral(LIVETV_EXECUTABLE)).absolutePath();
     const QString shots = build + "/screenshots";
     QDir(shots).removeRecursively();
@@ -36,6 +35,7 @@ TEST(RunCommand, WithoutADisplayPlaysADemoChannelAndSavesScreenshots)
     EXPECT_EQ(list.pixel(128, 300) & 0xFFFFFF, qRgb(65, 56, 56) & 0xFFFFFFu);
     QSet<QRgb> colours;
     for (int y = 234; y < 534; y += 6)
-        for (int x = 312; x < 712; x += 6) colours.insert(playing.pixel(x, y) & 0xF0F0F0);
+        for (int x = 312; x < 712; x += 6)
+            colours.insert(playing.pixel(x, y) & 0xF0F0F0);
     EXPECT_GT(colours.size(), 12);
 }

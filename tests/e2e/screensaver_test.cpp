@@ -19,8 +19,8 @@ class FakeScreenSaver : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    explicit FakeScreenSaver(QDBusConnection bus) : bus_(bus), watcher_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration)
-    {
+    explicit FakeScreenSaver(QDBusConnection bus)
+        : bus_(bus), watcher_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration) {
         connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& client) {
             for (auto it = owners.begin(); it != owners.end();)
                 it = it.value() == client ? owners.erase(it) : std::next(it);
@@ -31,15 +31,13 @@ public:
     QStringList calls;
 
 public slots:
-    uint Inhibit(const QString& application, const QString& reason, const QDBusMessage& message)
-    {
+    uint Inhibit(const QString& application, const QString& reason, const QDBusMessage& message) {
         calls << "Inhibit " + application + " " + reason;
         owners.insert(++last_, message.service());
         watcher_.addWatchedService(message.service());
         return last_;
     }
-    void UnInhibit(uint cookie)
-    {
+    void UnInhibit(uint cookie) {
         calls << QStringLiteral("UnInhibit %1").arg(cookie);
         owners.remove(cookie);
     }
@@ -55,8 +53,7 @@ struct ScreenSaver : testing::Test {
     QString address;
     std::unique_ptr<FakeScreenSaver> service;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         ASSERT_TRUE(daemon.waitForStarted(5000));
         ASSERT_TRUE(waitUntil([&] { return daemon.canReadLine(); }, 10000));
@@ -67,8 +64,7 @@ struct ScreenSaver : testing::Test {
         ASSERT_TRUE(bus.registerObject("/org/freedesktop/ScreenSaver", service.get(), QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService("org.freedesktop.ScreenSaver"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         service.reset();
         QDBusConnection::disconnectFromBus("fake-session");
         daemon.terminate();
@@ -78,8 +74,7 @@ struct ScreenSaver : testing::Test {
 
 }  // namespace
 
-TEST_F(ScreenSaver, InhibitedWhileRunningAndGivenBackAtClose)
-{
+TEST_F(ScreenSaver, InhibitedWhileRunningAndGivenBackAtClose) {
     VirtualDisplay display(800, 600);
     ASSERT_TRUE(display.ok());
     PlayerProcess player(display, {}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
@@ -99,8 +94,7 @@ TEST_F(ScreenSaver, InhibitedWhileRunningAndGivenBackAtClose)
     EXPECT_EQ(service->calls.value(1), "UnInhibit 1");
 }
 
-TEST_F(ScreenSaver, AKilledPlayerLeavesNoInhibitionBehind)
-{
+TEST_F(ScreenSaver, AKilledPlayerLeavesNoInhibitionBehind) {
     VirtualDisplay display(800, 600);
     ASSERT_TRUE(display.ok());
     PlayerProcess player(display, {}, {"DBUS_SESSION_BUS_ADDRESS=" + address});

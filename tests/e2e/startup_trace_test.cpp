@@ -10,20 +10,20 @@ namespace {
 
 constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21), Marked = qRgb(112, 168, 12);
 
-int linesOf(const QString& trace, const QString& event)
-{
+int linesOf(const QString& trace, const QString& event) {
     QFile file(trace);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
     int count = 0;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        if (line.section(' ', 1) == event) ++count;
+        if (line.section(' ', 1) == event)
+            ++count;
     return count;
 }
 
 }  // namespace
 
-TEST(StartupTrace, NotesOnceWhenTheFirstChannelPageIsOnScreen)
-{
+TEST(StartupTrace, NotesOnceWhenTheFirstChannelPageIsOnScreen) {
     VirtualDisplay display(1024, 768);
     ASSERT_TRUE(display.ok());
     QTemporaryDir dir;

@@ -6,16 +6,15 @@
 
 #include <QRegularExpression>
 
-void EngineWindowTest::SetUp()
-{
+void EngineWindowTest::SetUp() {
     form = std::make_unique<frm_Play>(platform::CreateMpvPlayer);
     form->Show();
     waitFor([] { return false; }, 50);
 }
 
-void EngineWindowTest::TearDown()
-{
-    if (form) platform::Unload(*form);
+void EngineWindowTest::TearDown() {
+    if (form)
+        platform::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
     mMMS::SelectedChannel.clear();
@@ -23,8 +22,7 @@ void EngineWindowTest::TearDown()
     waitFor([] { return false; }, 50);
 }
 
-void EngineWindowTest::choose(const QString& address)
-{
+void EngineWindowTest::choose(const QString& address) {
     // The list shows at first; later the user opens it again with its button.
     if (!form->VideoListBox.Visible()) {
         const int row = FindButtonRow(*form, "TVList");
@@ -35,18 +33,18 @@ void EngineWindowTest::choose(const QString& address)
     form->List_Menu_Click();
 }
 
-void EngineWindowTest::stop()
-{
+void EngineWindowTest::stop() {
     const int row = FindButtonRow(*form, "Stop");
     ASSERT_GE(row, 0);
     form->tolStop_Click(int16_t(row));
 }
 
-bool EngineWindowTest::ticking(int ms)
-{
+bool EngineWindowTest::ticking(int ms) {
     static const QRegularExpression clock(QStringLiteral("^\\d{1,2}:\\d{1,2}:\\d{1,2}$"));
     form->lbl_Time.setCaption(QString());
     return waitFor([&] { return clock.match(form->lbl_Time.Caption()).hasMatch(); }, ms);
 }
 
-bool EngineWindowTest::waitFor(const std::function<bool()>& condition, int ms) { return waitUntil(condition, ms); }
+bool EngineWindowTest::waitFor(const std::function<bool()>& condition, int ms) {
+    return waitUntil(condition, ms);
+}

@@ -17,8 +17,8 @@
 
 class MalformedServer {
 public:
-    static constexpr int kWhole = -1;     // the answer undamaged
-    static constexpr int kVariants = 60;  // damaged answers: 0 .. kVariants - 1
+    static constexpr int Whole = -1;     // the answer undamaged
+    static constexpr int Variants = 60;  // damaged answers: 0 .. Variants - 1
 
     // What follows the bytes of an answer.
     enum class Then { Close, Silence, Repeat };
@@ -62,13 +62,13 @@ private:
     QByteArray header_;                // the $H chunk's payload: ASF header and data object head
     std::vector<QByteArray> packets_;  // the first seconds of ASF packets
     int listener_ = -1;
-    int wake_[2] = {-1, -1};           // a pipe that ends the accept loop
+    int wake_[2] = {-1, -1};  // a pipe that ends the accept loop
     int port_ = 0;
     bool ok_ = false;
-    std::atomic<int> variant_{kWhole};
+    std::atomic<int> variant_{Whole};
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
     std::mutex lock_;
-    std::list<Connection> served_;     // finished ones are joined as new ones come
+    std::list<Connection> served_;  // finished ones are joined as new ones come
     std::thread acceptor_;
 };

@@ -12,7 +12,10 @@ public:
     void setUiMode(const QString& mode) override { uiMode = mode; }
     void setStretchToFit(bool on) override { stretchToFit = on; }
     int settingsVolume() const override { return volume; }
-    void setSettingsVolume(int v) override { volume = v; calls << QStringLiteral("volume=%1").arg(v); }
+    void setSettingsVolume(int v) override {
+        volume = v;
+        calls << QStringLiteral("volume=%1").arg(v);
+    }
     QString URL() const override { return url; }
     void setURL(const QString& address) override;
     void controlsPlay() override;

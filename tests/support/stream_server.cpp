@@ -45,7 +45,6 @@ int LoopbackSocket(int& port) {
     return fd;
 }
 
-
 QString TestClip(const QString& label) {
     const QString folder = MediaFolder();
     if (!QDir().mkpath(folder))
@@ -53,8 +52,8 @@ QString TestClip(const QString& label) {
     const QString name = label.isEmpty() ? QStringLiteral("clip.asf") : QStringLiteral("clip-%1.asf").arg(label);
     const QString path = folder + '/' + name;
     // Test programs may run side by side: one makes the clip, the others wait.
-    const int lock = ::open(QFile::encodeName(folder + QStringLiteral("/.lock")).constData(),
-                            O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    const int lock =
+        ::open(QFile::encodeName(folder + QStringLiteral("/.lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0)
         return {};
     ::flock(lock, LOCK_EX);
@@ -65,10 +64,12 @@ QString TestClip(const QString& label) {
         const QString partial = path + QStringLiteral(".part");
         const int status = QProcess::execute(
             QStringLiteral("ffmpeg"),
-            {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=44100", "-t", "600", "-c:v", "wmv2", "-b:v", "336k", "-maxrate", "336k",
-             "-bufsize", "336k", "-g", "50", "-c:a", "wmav2", "-b:a", "64k", "-ac", "2", "-ar", "44100", "-f", "asf",
-             partial});
+            {"-nostdin", "-loglevel", "error",    "-y",    "-f",   "lavfi",
+             "-i",       video,       "-f",       "lavfi", "-i",   "sine=frequency=440:sample_rate=44100",
+             "-t",       "600",       "-c:v",     "wmv2",  "-b:v", "336k",
+             "-maxrate", "336k",      "-bufsize", "336k",  "-g",   "50",
+             "-c:a",     "wmav2",     "-b:a",     "64k",   "-ac",  "2",
+             "-ar",      "44100",     "-f",       "asf",   partial});
         if (status == 0)
             QFile::rename(partial, path);
         else
@@ -141,7 +142,9 @@ StreamServer::StreamServer(const QStringList& paths, const QString& label) {
     ok_ = AnswersStreamRequest(port_, paths.first(), 20000);
 }
 
-StreamServer::~StreamServer() { kill(); }
+StreamServer::~StreamServer() {
+    kill();
+}
 
 QString StreamServer::url(const QString& path) const {
     return QStringLiteral("mms://127.0.0.1:%1/%2").arg(port_).arg(path);

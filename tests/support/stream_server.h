@@ -25,8 +25,8 @@ public:
     int port() const { return port_; }
     QString url(const QString& path = QStringLiteral("zb11")) const;
 
-    void kill();    // at once, closing every connection
-    void pause();   // stops sending (the connections stay open)
+    void kill();   // at once, closing every connection
+    void pause();  // stops sending (the connections stay open)
     void resume();
 
 private:

@@ -7,8 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-UnreachablePort::UnreachablePort()
-{
+UnreachablePort::UnreachablePort() {
     listener_ = LoopbackSocket(port_);
     if (listener_ < 0 || ::listen(listener_, 0) != 0)
         return;
@@ -24,13 +23,12 @@ UnreachablePort::UnreachablePort()
         ::close(filler);
 }
 
-UnreachablePort::~UnreachablePort()
-{
+UnreachablePort::~UnreachablePort() {
     for (int fd : {filler_, listener_})
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
 }
 
-QString UnreachablePort::url(const QString& path) const
-{
+QString UnreachablePort::url(const QString& path) const {
     return QStringLiteral("mms://127.0.0.1:%1/%2").arg(port_).arg(path);
 }

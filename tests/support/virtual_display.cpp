@@ -9,28 +9,27 @@
 #include <X11/extensions/Xfixes.h>
 #include <cstdlib>
 
-bool waitUntil(const std::function<bool()>& condition, int ms)
-{
+bool waitUntil(const std::function<bool()>& condition, int ms) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > ms) return false;
+        if (clock.elapsed() > ms)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
     }
     return true;
 }
 
-int colourDistance(QRgb a, QRgb b)
-{
+int colourDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height)
-{
+VirtualDisplay::VirtualDisplay(int width, int height) {
     // A display number no other server holds; the lock file tells.
     for (number_ = 90 + int(QCoreApplication::applicationPid() % 400);; ++number_)
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number_))) break;
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number_)))
+            break;
     server_ = std::make_unique<QProcess>();
     server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start(QStringLiteral("Xvfb"), {name(), "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
@@ -39,17 +38,17 @@ VirtualDisplay::VirtualDisplay(int width, int height)
           waitUntil([this] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number_)); }, 10000);
 }
 
-VirtualDisplay::~VirtualDisplay()
-{
+VirtualDisplay::~VirtualDisplay() {
     server_->terminate();
-    if (!server_->waitForFinished(3000)) server_->kill();
+    if (!server_->waitForFinished(3000))
+        server_->kill();
     server_->waitForFinished(3000);
 }
 
-QImage VirtualDisplay::screenshot() const
-{
+QImage VirtualDisplay::screenshot() const {
     Display* display = XOpenDisplay(name().toLatin1().constData());
-    if (!display) return {};
+    if (!display)
+        return {};
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
@@ -66,10 +65,10 @@ QImage VirtualDisplay::screenshot() const
     return result;
 }
 
-bool VirtualDisplay::cursorVisible() const
-{
+bool VirtualDisplay::cursorVisible() const {
     Display* display = XOpenDisplay(name().toLatin1().constData());
-    if (!display) return false;
+    if (!display)
+        return false;
     bool visible = false;
     if (XFixesCursorImage* cursor = XFixesGetCursorImage(display)) {
         for (int i = 0; i < cursor->width * cursor->height && !visible; ++i)
@@ -80,55 +79,54 @@ bool VirtualDisplay::cursorVisible() const
     return visible;
 }
 
-int VirtualDisplay::xdotool(const QStringList& arguments) const
-{
+int VirtualDisplay::xdotool(const QStringList& arguments) const {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", name());
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) return -1;
+    if (!tool.waitForFinished(10000))
+        return -1;
     return tool.exitCode();
 }
 
-void VirtualDisplay::click(int x, int y, int button) const
-{
+void VirtualDisplay::click(int x, int y, int button) const {
     moveTo(x, y);
     xdotool({"click", QString::number(button)});
 }
 
 PlayerProcess::PlayerProcess(const VirtualDisplay& display, const QStringList& arguments,
-                             const QStringList& extraEnvironment)
-{
+                             const QStringList& extraEnvironment) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display.name());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    for (const QString& pair : extraEnvironment) environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    for (const QString& pair : extraEnvironment)
+        environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
     process_.waitForStarted(5000);
 }
 
-PlayerProcess::~PlayerProcess()
-{
+PlayerProcess::~PlayerProcess() {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(5000);
     }
 }
 
-bool PlayerProcess::running() const { return process_.state() == QProcess::Running; }
+bool PlayerProcess::running() const {
+    return process_.state() == QProcess::Running;
+}
 
-int PlayerProcess::waitForExit(int ms)
-{
-    if (!waitUntil([this] { return process_.state() == QProcess::NotRunning; }, ms)) return -1;
+int PlayerProcess::waitForExit(int ms) {
+    if (!waitUntil([this] { return process_.state() == QProcess::NotRunning; }, ms))
+        return -1;
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
-QString PlayerProcess::output()
-{
+QString PlayerProcess::output() {
     output_ += QString::fromLocal8Bit(process_.readAll());
     return output_;
 }

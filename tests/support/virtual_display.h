@@ -34,7 +34,8 @@ private:
 // The player's executable running on a display, with its own environment.
 class PlayerProcess {
 public:
-    PlayerProcess(const VirtualDisplay& display, const QStringList& arguments, const QStringList& extraEnvironment = {});
+    PlayerProcess(const VirtualDisplay& display, const QStringList& arguments,
+                  const QStringList& extraEnvironment = {});
     ~PlayerProcess();
     bool running() const;
     // Waits for the process to end; returns its exit code, or -1 when it did not end in time.

@@ -5,8 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-void WindowTest::SetUp()
-{
+void WindowTest::SetUp() {
     form = std::make_unique<frm_Play>([this](platform::PictureBox&) {
         auto scripted = std::make_unique<ScriptedPlayer>();
         player = scripted.get();
@@ -16,8 +15,7 @@ void WindowTest::SetUp()
     pump();
 }
 
-void WindowTest::TearDown()
-{
+void WindowTest::TearDown() {
     platform::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
@@ -26,8 +24,7 @@ void WindowTest::TearDown()
     pump();
 }
 
-void WindowTest::pump(int ms)
-{
+void WindowTest::pump(int ms) {
     QElapsedTimer clock;
     clock.start();
     do {

@@ -13,8 +13,7 @@ constexpr Colour Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255);
 struct Canvas : testing::Test {
     Form form;
     PictureBox box{form};
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_FLOAT_EQ(Screen::TwipsPerPixelX(), 15);
         box.Move(0, 0, 600, 450);  // 40 x 30 pixels
         box.setForeColor(RGB(21, 21, 21));
@@ -25,8 +24,7 @@ struct Canvas : testing::Test {
 };
 }  // namespace
 
-TEST_F(Canvas, FilledBoxCoversBothCornersPixels)
-{
+TEST_F(Canvas, FilledBoxCoversBothCornersPixels) {
     box.setForeColor(Red);
     box.Line(30, 45, 60, 75);  // pixels 2..4 x 3..5
     EXPECT_EQ(at(2, 3), long(Red));
@@ -36,17 +34,16 @@ TEST_F(Canvas, FilledBoxCoversBothCornersPixels)
     EXPECT_EQ(at(4, 6), long(RGB(21, 21, 21)));
 }
 
-TEST_F(Canvas, EqualCornersStillPaintOnePixelColumn)
-{
+TEST_F(Canvas, EqualCornersStillPaintOnePixelColumn) {
     box.setForeColor(Blue);
     box.Line(150, 0, 150, 450);
-    for (int y = 0; y < 30; ++y) EXPECT_EQ(at(10, y), long(Blue)) << y;
+    for (int y = 0; y < 30; ++y)
+        EXPECT_EQ(at(10, y), long(Blue)) << y;
     EXPECT_NE(at(9, 5), long(Blue));
     EXPECT_NE(at(11, 5), long(Blue));
 }
 
-TEST_F(Canvas, PanelFrameIsOnePixelWideOnAllFourSides)
-{
+TEST_F(Canvas, PanelFrameIsOnePixelWideOnAllFourSides) {
     const float w = box.Width(), h = box.Height(), px = 15, py = 15;
     box.setForeColor(RGB(65, 56, 56));
     box.Line(0, 0, w - px, py);
@@ -74,8 +71,7 @@ TEST_F(Canvas, PanelFrameIsOnePixelWideOnAllFourSides)
     }
 }
 
-TEST_F(Canvas, PrintDrawsInForeColorAndLeavesTheBackground)
-{
+TEST_F(Canvas, PrintDrawsInForeColorAndLeavesTheBackground) {
     box.setForeColor(RGB(255, 255, 255));
     box.setCurrentX(30);
     box.setCurrentY(30);
@@ -98,8 +94,7 @@ TEST_F(Canvas, PrintDrawsInForeColorAndLeavesTheBackground)
     EXPECT_EQ(at(1, 1), long(RGB(21, 21, 21)));
 }
 
-TEST_F(Canvas, PaintPictureStretchesAndCropsTheSource)
-{
+TEST_F(Canvas, PaintPictureStretchesAndCropsTheSource) {
     QImage source(4, 2, QImage::Format_RGB32);
     source.fill(Qt::red);
     source.setPixel(2, 0, qRgb(0, 0, 255));
@@ -126,15 +121,14 @@ TEST_F(Canvas, PaintPictureStretchesAndCropsTheSource)
     EXPECT_EQ(at(21, 20), long(RGB(21, 21, 21)));
 }
 
-TEST_F(Canvas, ContentSurvivesAResizeAndSizesReadBackAsWritten)
-{
+TEST_F(Canvas, ContentSurvivesAResizeAndSizesReadBackAsWritten) {
     box.setForeColor(Red);
     box.Line(0, 0, 15, 15);
     box.Move(0, 0, 900.5f, 300);
     EXPECT_FLOAT_EQ(box.Width(), 900.5f);
     EXPECT_EQ(at(1, 1), long(Red));
     EXPECT_EQ(box.Point(899, 10), long(RGB(0, 0, 0)));  // new area
-    box.setWidth(-200);  // a negative size reads back but paints nothing
+    box.setWidth(-200);                                 // a negative size reads back but paints nothing
     EXPECT_FLOAT_EQ(box.Width(), -200);
     box.Line(0, 0, 100, 100);
     EXPECT_EQ(box.Point(0, 0), -1);

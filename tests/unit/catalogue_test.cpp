@@ -16,8 +16,7 @@ struct Catalogue : testing::Test {
 };
 }  // namespace
 
-TEST_F(Catalogue, HoldsTwentySevenEntriesInOrder)
-{
+TEST_F(Catalogue, HoldsTwentySevenEntriesInOrder) {
     ASSERT_EQ(mMMS::Channels->Count(), 27);
     EXPECT_EQ(name(1), "凤凰卫视资讯台");
     EXPECT_EQ(mMMS::Channels->Item(2), "江苏卫视 mms://live-a.livetv.example.net/zb11");
@@ -26,8 +25,7 @@ TEST_F(Catalogue, HoldsTwentySevenEntriesInOrder)
     EXPECT_THROW(mMMS::Channels->Item(28), platform::SubscriptError);
 }
 
-TEST_F(Catalogue, TrailingSpacesNeverReachNameOrAddress)
-{
+TEST_F(Catalogue, TrailingSpacesNeverReachNameOrAddress) {
     EXPECT_TRUE(mMMS::Channels->Item(6).endsWith(QString(15, ' ')));
     EXPECT_EQ(name(6), "济南影视");
     EXPECT_TRUE(address(6).endsWith("/zb22"));
@@ -38,8 +36,7 @@ TEST_F(Catalogue, TrailingSpacesNeverReachNameOrAddress)
     }
 }
 
-TEST_F(Catalogue, SameNamesPlayDifferentPaths)
-{
+TEST_F(Catalogue, SameNamesPlayDifferentPaths) {
     QStringList paths;
     for (int i : {14, 15, 16, 18}) {
         EXPECT_EQ(name(i), "福建");
@@ -48,21 +45,22 @@ TEST_F(Catalogue, SameNamesPlayDifferentPaths)
     EXPECT_EQ(paths, (QStringList{"fjtv4", "fjtv6", "fjtv7", "fjtv3"}));
 }
 
-TEST(StreamAddress, IsTheSecondPieceOfTheEntrySplitAtSingleSpaces)
-{
+TEST(StreamAddress, IsTheSecondPieceOfTheEntrySplitAtSingleSpaces) {
     struct Case {
         const char* entry;
         const char* address;
     };
-    for (const Case c : {Case{"江苏卫视 mms://h/zb11", "mms://h/zb11"}, {"济南影视 mms://h/zb22   ", "mms://h/zb22"},
-                         {"a mms://h/x more", "mms://h/x"}, {"a  mms://h/x", ""}, {"a ", ""}})
+    for (const Case c : {Case{"江苏卫视 mms://h/zb11", "mms://h/zb11"},
+                         {"济南影视 mms://h/zb22   ", "mms://h/zb22"},
+                         {"a mms://h/x more", "mms://h/x"},
+                         {"a  mms://h/x", ""},
+                         {"a ", ""}})
         EXPECT_EQ(mMMS::StreamAddress(QString::fromUtf8(c.entry)), QString::fromUtf8(c.address)) << c.entry;
     EXPECT_THROW(mMMS::StreamAddress("no-address"), platform::SubscriptError);
     EXPECT_THROW(mMMS::StreamAddress(""), platform::SubscriptError);
 }
 
-TEST(CommandLine, ServerOptionPointsALetterElsewhere)
-{
+TEST(CommandLine, ServerOptionPointsALetterElsewhere) {
     const auto result = ApplyCommandLine({"livetv", "--server", "A=127.0.0.1:8080", "--server=E=mirror.local"});
     EXPECT_EQ(result.exitCode, -1);
     mMMS::LoadChannels();
@@ -74,8 +72,7 @@ TEST(CommandLine, ServerOptionPointsALetterElsewhere)
     ASSERT_TRUE(mMMS::SetServer('E', "live-e.livetv.example.net"));
 }
 
-TEST(CommandLine, MalformedOptionsExitWithStatusTwo)
-{
+TEST(CommandLine, MalformedOptionsExitWithStatusTwo) {
     const QStringList bad[] = {
         {"livetv", "--server"},
         {"livetv", "--server", "I=host"},
@@ -105,8 +102,7 @@ TEST(CommandLine, MalformedOptionsExitWithStatusTwo)
     mMMS::ReleaseChannels();
 }
 
-TEST(CommandLine, ChannelsOptionListsTheCatalogueWithTheServersGiven)
-{
+TEST(CommandLine, ChannelsOptionListsTheCatalogueWithTheServersGiven) {
     const auto result = ApplyCommandLine({"livetv", "--server", "H=127.0.0.1:9", "--channels"});
     EXPECT_EQ(result.exitCode, 0);
     const QStringList lines = result.message.split('\n');

@@ -6,18 +6,27 @@
 
 using namespace channel_list;
 
-TEST(ChannelListGeometry, CellOriginsFillRowsLeftToRight)
-{
+TEST(ChannelListGeometry, CellOriginsFillRowsLeftToRight) {
     struct Case {
         int16_t position, columns;
         TwipPoint origin;
     };
     const Case cases[] = {
-        {1, 5, {500, 500}},     {5, 5, {12500, 500}},  {6, 5, {500, 1080}},   {27, 5, {3500, 3400}},
-        {2, 2, {3500, 500}},    {10, 2, {3500, 2820}}, {7, 2, {500, 2240}},   {9, 3, {6500, 1660}},
-        {1, 1, {500, 500}},     {4, 1, {500, 2240}},   {27, 1, {500, 15580}},
+        {1, 5, {500, 500}},
+        {5, 5, {12500, 500}},
+        {6, 5, {500, 1080}},
+        {27, 5, {3500, 3400}},
+        {2, 2, {3500, 500}},
+        {10, 2, {3500, 2820}},
+        {7, 2, {500, 2240}},
+        {9, 3, {6500, 1660}},
+        {1, 1, {500, 500}},
+        {4, 1, {500, 2240}},
+        {27, 1, {500, 15580}},
         // a 3840-pixel screen: 14 columns, the last ones beyond 16-bit twips
-        {14, 14, {39500, 500}}, {12, 14, {33500, 500}}, {532, 14, {39500, 21960}},
+        {14, 14, {39500, 500}},
+        {12, 14, {33500, 500}},
+        {532, 14, {39500, 21960}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "position " << c.position << ", columns " << c.columns);
@@ -29,31 +38,29 @@ TEST(ChannelListGeometry, CellOriginsFillRowsLeftToRight)
     EXPECT_EQ(Row(10, 5), 2);
 }
 
-TEST(ChannelListGeometry, NoColumnsIsAnErrorNotACrash)
-{
+TEST(ChannelListGeometry, NoColumnsIsAnErrorNotACrash) {
     EXPECT_THROW(CellOrigin(3, 0), platform::RuntimeError);
 }
 
-TEST(ChannelListGeometry, ZonesAreOpenRectangles)
-{
+TEST(ChannelListGeometry, ZonesAreOpenRectangles) {
     const TwipPoint origin{500, 500};
     struct Case {
         float x, y;
         bool inside;
     };
     const Case cases[] = {
-        {501, 501, true},     {3499.5f, 1079.5f, true}, {2000, 800, true},
-        {500, 800, false},    {3500, 800, false},        {2000, 500, false}, {2000, 1080, false},
-        {499.9f, 800, false}, {3500.1f, 800, false},     {2000, 1080.1f, false},
+        {501, 501, true},      {3499.5f, 1079.5f, true}, {2000, 800, true},   {500, 800, false},
+        {3500, 800, false},    {2000, 500, false},       {2000, 1080, false}, {499.9f, 800, false},
+        {3500.1f, 800, false}, {2000, 1080.1f, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(InZone(origin, c.x, c.y), c.inside) << c.x << ", " << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(InZone(origin, c.x, c.y), c.inside) << c.x << ", " << c.y;
     // far beyond the 16-bit range
     EXPECT_TRUE(InZone({40000, 22820}, 42999, 23399));
     EXPECT_FALSE(InZone({40000, 22820}, 43000, 23000));
 }
 
-TEST(ChannelListGeometry, LinkTextAtTheComputedPlaceZonesAtTheRoundedOne)
-{
+TEST(ChannelListGeometry, LinkTextAtTheComputedPlaceZonesAtTheRoundedOne) {
     EXPECT_FLOAT_EQ(LinkTextX(Link::Previous, 8800), 2800);
     EXPECT_FLOAT_EQ(LinkTextX(Link::Next, 8800), 5800);
     EXPECT_FLOAT_EQ(LinkTextY(5850), 5270);
@@ -69,8 +76,7 @@ TEST(ChannelListGeometry, LinkTextAtTheComputedPlaceZonesAtTheRoundedOne)
     EXPECT_THROW(RoundTwips(5e9), platform::OverflowError);
 }
 
-TEST(ChannelListGeometry, MarkBoxesLieUpAndLeftOfTheirZones)
-{
+TEST(ChannelListGeometry, MarkBoxesLieUpAndLeftOfTheirZones) {
     EXPECT_EQ(ItemMarkBox({500, 500}), (Box{-250, 355, 2750, 935}));
     EXPECT_EQ(ItemMarkBox({39500, 21960}), (Box{38750, 21815, 41750, 22395}));
     EXPECT_EQ(LinkMarkBox({2800, 5270}), (Box{1800, float(5270 - 580.0 / 3), 4800, float(5270 + 2 * 580.0 / 3)}));
@@ -79,8 +85,7 @@ TEST(ChannelListGeometry, MarkBoxesLieUpAndLeftOfTheirZones)
     EXPECT_EQ(LinkMarkBox({40000, 22820}).X2, 42000);
 }
 
-TEST(ChannelListGeometry, PageArithmetic)
-{
+TEST(ChannelListGeometry, PageArithmetic) {
     EXPECT_EQ(EntryIndex(3, 10, 7), 27);
     EXPECT_EQ(EntryIndex(1, 50, 1), 1);
     EXPECT_EQ(EntryIndex(2, 532, 95), 627);
@@ -101,14 +106,12 @@ TEST(ChannelListGeometry, PageArithmetic)
 
 namespace {
 // 27 entries, 2 columns of 10 on an 8800 x 5850 canvas (an 800 x 600 screen).
-PageState page(int16_t current, int16_t first, int16_t last, float width = 8800, float height = 5850)
-{
+PageState page(int16_t current, int16_t first, int16_t last, float width = 8800, float height = 5850) {
     return {width, height, 2, 10, current, first, last, 27};
 }
 }  // namespace
 
-TEST(ChannelListGeometry, ItemUnderThePointer)
-{
+TEST(ChannelListGeometry, ItemUnderThePointer) {
     using K = PageItem::Kind;
     struct Case {
         const char* what;
@@ -140,11 +143,11 @@ TEST(ChannelListGeometry, ItemUnderThePointer)
         {"3840 x 2160: last name", {43000, 23400, 14, 532, 1, 1, 532, 627}, 40000, 22000, {K::Channel, 532}},
         {"3840 x 2160: right of the grid", {43000, 23400, 14, 532, 1, 1, 532, 627}, 42600, 600, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ItemAt(c.page, c.x, c.y), c.item) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemAt(c.page, c.x, c.y), c.item) << c.what;
 }
 
-TEST(ChannelListGeometry, LinksAreTestedBeforeNames)
-{
+TEST(ChannelListGeometry, LinksAreTestedBeforeNames) {
     // A canvas so low that the link zones lie over the first row of names.
     const PageState low{8800, 1100, 2, 4, 2, 5, 8, 27};
     EXPECT_EQ(ItemAt(low, 2900, 600), PageItem{PageItem::PreviousPage});
@@ -152,8 +155,7 @@ TEST(ChannelListGeometry, LinksAreTestedBeforeNames)
     EXPECT_EQ(ItemAt(low, 1000, 600), (PageItem{PageItem::Channel, 1}));
 }
 
-TEST(ChannelListGeometry, ItemNames)
-{
+TEST(ChannelListGeometry, ItemNames) {
     EXPECT_EQ(ItemName({}), "");
     EXPECT_EQ(ItemName({PageItem::PreviousPage}), "PrePage");
     EXPECT_EQ(ItemName({PageItem::NextPage}), "NxtPage");

@@ -6,30 +6,24 @@ using channel_list::PageWithinCatalogue;
 
 #include <gtest/gtest.h>
 
-TEST(PageWithinCatalogue, BringsAPageBeyondTheCatalogueBackToTheLastPage)
-{
-    const struct { int16_t page, pageSize; int count; int16_t shown; } cases[] = {
-        {5, 10, 27, 3},   // the page size shrank: 40 entries before page 5
-        {4, 9, 27, 3},    // page 4 would start one past entry 27
-        {4, 10, 27, 3},
-        {3, 10, 27, 3},   // still holds entries 21 to 27
-        {1, 50, 27, 1},
-        {2, 27, 27, 1},
-        {3, 9, 27, 3},
-        {28, 1, 27, 27},
-        {5, 532, 627, 2},
-        {2, 9, 28, 2},
-        {5, 9, 28, 4},
-        {1, 0, 27, 1},    // no page size: the first page stays
-        {0, -5, 27, 0},
-        {-1, -30, 27, 1},
+TEST(PageWithinCatalogue, BringsAPageBeyondTheCatalogueBackToTheLastPage) {
+    const struct {
+        int16_t page, pageSize;
+        int count;
+        int16_t shown;
+    } cases[] = {
+        {5, 10, 27, 3},                    // the page size shrank: 40 entries before page 5
+        {4, 9, 27, 3},                     // page 4 would start one past entry 27
+        {4, 10, 27, 3},   {3, 10, 27, 3},  // still holds entries 21 to 27
+        {1, 50, 27, 1},   {2, 27, 27, 1},   {3, 9, 27, 3}, {28, 1, 27, 27},
+        {5, 532, 627, 2}, {2, 9, 28, 2},    {5, 9, 28, 4}, {1, 0, 27, 1},  // no page size: the first page stays
+        {0, -5, 27, 0},   {-1, -30, 27, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PageWithinCatalogue(c.page, c.pageSize, c.count), c.shown) << c.page << " " << c.pageSize;
 }
 
-TEST(PageWithinCatalogue, RaisesOverflowWhenTheFirstEntryOfThePageLeavesSixteenBits)
-{
+TEST(PageWithinCatalogue, RaisesOverflowWhenTheFirstEntryOfThePageLeavesSixteenBits) {
     EXPECT_THROW(PageWithinCatalogue(1000, 50, 27), platform::OverflowError);
     EXPECT_THROW(PageWithinCatalogue(-32768, 1, 27), platform::OverflowError);
     EXPECT_EQ(PageWithinCatalogue(656, 50, 27), 1);  // 655 x 50 = 32750 still fits

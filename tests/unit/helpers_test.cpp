@@ -7,31 +7,31 @@
 
 using namespace platform;
 
-TEST(CInt, RoundsToNearestWithHalvesToEven)
-{
-    const struct { double in; int out; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {37.5, 38}, {12.5, 12},
-        {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.4, -32768}, {193.333, 193},
+TEST(CInt, RoundsToNearestWithHalvesToEven) {
+    const struct {
+        double in;
+        int out;
+    } cases[] = {
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0},        {-1.5, -2},         {37.5, 38},
+        {12.5, 12}, {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.4, -32768}, {193.333, 193},
     };
-    for (const auto& c : cases) EXPECT_EQ(CInt(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(CInt(c.in), c.out) << c.in;
 }
 
-TEST(CInt, RaisesOverflowOutsideSixteenBits)
-{
+TEST(CInt, RaisesOverflowOutsideSixteenBits) {
     for (double v : {32767.5, -32768.6, 40000.0, 1e10, double(NAN), double(INFINITY)})
         EXPECT_THROW(CInt(v), OverflowError) << v;
 }
 
-TEST(Checked16, RaisesOverflowOutsideSixteenBits)
-{
+TEST(Checked16, RaisesOverflowOutsideSixteenBits) {
     EXPECT_EQ(Checked16(32767), 32767);
     EXPECT_EQ(Checked16(-32768), -32768);
     EXPECT_THROW(Checked16(32768), OverflowError);
     EXPECT_THROW(Checked16(-32769), OverflowError);
 }
 
-TEST(Split, KeepsEmptyPiecesAtEverySpace)
-{
+TEST(Split, KeepsEmptyPiecesAtEverySpace) {
     EXPECT_EQ(Split("a b"), (QStringList{"a", "b"}));
     EXPECT_EQ(Split("a  b "), (QStringList{"a", "", "b", ""}));
     EXPECT_EQ(Split(" "), (QStringList{"", ""}));
@@ -39,8 +39,7 @@ TEST(Split, KeepsEmptyPiecesAtEverySpace)
     EXPECT_TRUE(Split("").isEmpty());
 }
 
-TEST(IsNumeric, FollowsTheUserLocale)
-{
+TEST(IsNumeric, FollowsTheUserLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_TRUE(IsNumeric("1.234"));

@@ -6,8 +6,7 @@
 
 using namespace toolbar;
 
-TEST(ToolbarGeometry, GaugeFollowsTheButtonPitch)
-{
+TEST(ToolbarGeometry, GaugeFollowsTheButtonPitch) {
     EXPECT_EQ(GaugeBase(3), 1800);
     EXPECT_EQ(GaugeLeft(3), 1980);
     EXPECT_EQ(GaugeLeft(0), 180);
@@ -15,27 +14,24 @@ TEST(ToolbarGeometry, GaugeFollowsTheButtonPitch)
     EXPECT_THROW(GaugeLeft(55), platform::OverflowError);  // 16-bit arithmetic
 }
 
-TEST(ToolbarGeometry, FillWidthIsNineTwipsPerPercentOnTheTrack)
-{
-    const struct {
-        int volume, fill;
-    } cases[] = {{0, 0}, {1, 9}, {50, 450}, {80, 720}, {100, 900}};
-    for (const auto& c : cases) EXPECT_EQ(FillWidth(900, c.volume), c.fill) << c.volume;
+TEST(ToolbarGeometry, FillWidthIsNineTwipsPerPercentOnTheTrack) {
+    const struct { int volume, fill; } cases[] = {{0, 0}, {1, 9}, {50, 450}, {80, 720}, {100, 900}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FillWidth(900, c.volume), c.fill) << c.volume;
     EXPECT_EQ(FillWidth(10, 25), 2);  // 2.5: halves to even
     EXPECT_EQ(FillWidth(10, 35), 4);  // 3.5
 }
 
-TEST(ToolbarGeometry, VolumeFromThePointerRoundsHalvesToEven)
-{
+TEST(ToolbarGeometry, VolumeFromThePointerRoundsHalvesToEven) {
     const struct {
         float x;
         int volume;
     } cases[] = {{1980, 0}, {1984, 0}, {1984.5f, 0}, {1985, 1}, {1993.5f, 2}, {2250, 30}, {2700, 80}, {2880, 100}};
-    for (const auto& c : cases) EXPECT_EQ(VolumeAt(c.x, 1980, 900), c.volume) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(VolumeAt(c.x, 1980, 900), c.volume) << c.x;
 }
 
-TEST(ToolbarGeometry, RegionEdges)
-{
+TEST(ToolbarGeometry, RegionEdges) {
     const struct {
         float x, y;
         bool button, close, gauge;
@@ -58,8 +54,7 @@ TEST(ToolbarGeometry, RegionEdges)
     }
 }
 
-TEST(ToolbarGeometry, TheFirstRowHoldingThePointWins)
-{
+TEST(ToolbarGeometry, TheFirstRowHoldingThePointWins) {
     const std::vector<ButtonRow> rows = {
         {"TVList", "180", "180", "2", ""},
         {"Play", "780", "180", "0", ""},

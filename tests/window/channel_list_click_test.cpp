@@ -4,14 +4,13 @@
 using namespace channel_list_test;
 using channel_list::Link;
 
-TEST_F(ChannelList, APressChoosesTheEntryUnderThePointerEvenAmongEqualNames)
-{
+TEST_F(ChannelList, APressChoosesTheEntryUnderThePointerEvenAmongEqualNames) {
     struct Case {
         int16_t page, position, entry;
     };
     // entries 14, 15, 16 and 18 are all named 福建; 13 福建综合
-    const Case cases[] = {{2, 4, 14}, {2, 5, 15}, {2, 6, 16}, {2, 8, 18}, {2, 3, 13},
-                          {1, 1, 1},  {3, 7, 27}, {1, 10, 10}};
+    const Case cases[] = {{2, 4, 14}, {2, 5, 15}, {2, 6, 16}, {2, 8, 18},
+                          {2, 3, 13}, {1, 1, 1},  {3, 7, 27}, {1, 10, 10}};
     QStringList chosen;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << ", position " << c.position);
@@ -28,8 +27,7 @@ TEST_F(ChannelList, APressChoosesTheEntryUnderThePointerEvenAmongEqualNames)
     EXPECT_EQ(chosen.mid(0, 4).removeDuplicates(), 0);  // four different 福建 streams
 }
 
-TEST_F(ChannelList, PressesThatDoNothing)
-{
+TEST_F(ChannelList, PressesThatDoNothing) {
     struct Case {
         const char* what;
         int16_t page;
@@ -64,8 +62,7 @@ TEST_F(ChannelList, PressesThatDoNothing)
     }
 }
 
-TEST_F(ChannelList, ThePageLinksTurnOnePageAtATimeWithinTheCatalogue)
-{
+TEST_F(ChannelList, ThePageLinksTurnOnePageAtATimeWithinTheCatalogue) {
     threePages(1);
     const TwipPoint next = inside(Link::Next), previous = inside(Link::Previous);
     const int16_t forward[] = {2, 3, 3, 3};
@@ -85,8 +82,7 @@ TEST_F(ChannelList, ThePageLinksTurnOnePageAtATimeWithinTheCatalogue)
     EXPECT_EQ(mMMS::SelectedIndex, 0);
 }
 
-TEST_F(ChannelList, APageChangeRedrawsAtOnceAndKeepsTheRememberedItem)
-{
+TEST_F(ChannelList, APageChangeRedrawsAtOnceAndKeepsTheRememberedItem) {
     threePages(1);
     const TwipPoint next = inside(Link::Next);
     move(float(next.X), float(next.Y));
@@ -105,8 +101,7 @@ TEST_F(ChannelList, APageChangeRedrawsAtOnceAndKeepsTheRememberedItem)
     EXPECT_EQ(mMMS::SelectedIndex, 11);
 }
 
-TEST_F(ChannelList, WithoutRoomForNamesTheNextLinkKeepsAddingPages)
-{
+TEST_F(ChannelList, WithoutRoomForNamesTheNextLinkKeepsAddingPages) {
     for (int16_t size : {0, -7}) {
         SCOPED_TRACE(size);
         canvas(21400, 1100, 7, size);
@@ -124,8 +119,7 @@ TEST_F(ChannelList, WithoutRoomForNamesTheNextLinkKeepsAddingPages)
 }
 
 // The window's own wiring: real pointer events on the canvas's widget.
-TEST_F(ChannelList, RealPointerEventsMarkAndChoose)
-{
+TEST_F(ChannelList, RealPointerEventsMarkAndChoose) {
     threePages(2);
     const QPointF overFour(3600 / 15.0, 1200 / 15.0);  // position 4: (3500, 1080)
     sendMouse(QEvent::MouseMove, overFour, Qt::NoButton, Qt::NoButton);

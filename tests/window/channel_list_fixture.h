@@ -28,8 +28,7 @@ constexpr long Background = 0x151515, White = 0xFFFFFF, Grey = 0x7F7F7F, Green =
 // entries after them) and puts the built-in catalogue back when it goes.
 class CatalogueOf {
 public:
-    explicit CatalogueOf(int count) : saved_(std::move(mMMS::Channels))
-    {
+    explicit CatalogueOf(int count) : saved_(std::move(mMMS::Channels)) {
         mMMS::Channels = std::make_unique<platform::Collection>();
         for (int i = 1; i <= count; ++i)
             mMMS::Channels->Add(i <= saved_->Count() ? saved_->Item(i)
@@ -43,37 +42,32 @@ private:
 
 class ChannelList : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         scratch = std::make_unique<platform::PictureBox>(*form);
         scratch->setVisible(false);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         scratch.reset();
         WindowTest::TearDown();
     }
 
     // Sizes the list canvas and sets the page geometry the layout would derive.
-    void canvas(float width, float height, int16_t columns, int16_t size)
-    {
+    void canvas(float width, float height, int16_t columns, int16_t size) {
         form->Box_TVs.Move(100, 800, width, height);
         form->PageColumns = columns;
         form->PageSize = size;
     }
     // An 800 x 600 screen's list: 8800 x 5850, two columns, ten names a page
     // (as if the canvas were lower) so that the catalogue spans three pages.
-    void threePages(int16_t page)
-    {
+    void threePages(int16_t page) {
         canvas(8800, 5850, 2, 10);
         form->CurrentPage = page;
         form->LoadTVPage(form->CurrentPage);
     }
 
     TwipPoint cell(int16_t position) const { return channel_list::CellOrigin(position, form->PageColumns); }
-    TwipPoint anchor(channel_list::Link link) const
-    {
+    TwipPoint anchor(channel_list::Link link) const {
         return channel_list::LinkAnchor(link, form->Box_TVs.Width(), form->Box_TVs.Height());
     }
     QString name(int entry) const { return channel_list::DisplayName(int16_t(entry)); }
@@ -86,8 +80,7 @@ protected:
     TwipPoint inside(channel_list::Link link) const { return {anchor(link).X + 100, anchor(link).Y + 100}; }
 
     // A real pointer event on the canvas's widget, at a pixel position.
-    void sendMouse(QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
+    void sendMouse(QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QWidget* w = form->Box_TVs.widget();
         QMouseEvent event(type, pixel, w->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &event);
@@ -97,8 +90,7 @@ protected:
     long at(float x, float y) const { return form->Box_TVs.Point(x, y); }
 
     // The pixel rectangle that a filled box with these corners covers, within the canvas.
-    QRect pixels(const Box& b) const
-    {
+    QRect pixels(const Box& b) const {
         const auto px = [](float t) { return int(std::floor(t / 15)); };
         return QRect(QPoint(px(b.X1), px(b.Y1)), QPoint(px(b.X2), px(b.Y2)))
             .intersected(QRect(QPoint(0, 0), form->Box_TVs.widget()->size()));
@@ -108,16 +100,16 @@ protected:
 
     // The colour of a mark box, read right of its text (a name is at most
     // seven characters, about 1800 twips) and left of a link's text.
-    long itemBoxColour(int16_t position) const { return at(float(cell(position).X + 2150), float(cell(position).Y + 200)); }
-    long linkBoxColour(channel_list::Link link) const
-    {
+    long itemBoxColour(int16_t position) const {
+        return at(float(cell(position).X + 2150), float(cell(position).Y + 200));
+    }
+    long linkBoxColour(channel_list::Link link) const {
         return at(float(anchor(link).X - 800), float(anchor(link).Y + 100));
     }
 
     // The brightest channel value inside a twip rectangle: 255 where white text
     // is drawn, 127 for grey text, 21 for the bare panel.
-    int brightest(float x1, float y1, float x2, float y2) const
-    {
+    int brightest(float x1, float y1, float x2, float y2) const {
         const QImage image = shot();
         const QRect r = pixels({x1, y1, x2, y2});
         int best = 0;
@@ -129,8 +121,7 @@ protected:
         return best;
     }
     // Brightest pixel of the text printed at a cell or a link anchor.
-    int textBrightness(TwipPoint at) const
-    {
+    int textBrightness(TwipPoint at) const {
         return brightest(float(at.X), float(at.Y), float(at.X + 700), float(at.Y + 330));
     }
 
@@ -140,8 +131,7 @@ protected:
     // as the cell pitch and includes both corners' pixels, so neighbouring
     // boxes share their edge pixels.
     bool shows(const QRect& region, TwipPoint at, const QString& text, platform::Colour textColour,
-               platform::Colour boxColour)
-    {
+               platform::Colour boxColour) {
         scratch->Move(0, 0, form->Box_TVs.Width(), form->Box_TVs.Height());
         scratch->setForeColor(boxColour);
         scratch->Line(0, 0, scratch->Width(), scratch->Height());
@@ -149,18 +139,15 @@ protected:
         const QRect inner = region.adjusted(1, 1, -1, -1);
         return scratch->Snapshot().copy(inner) == shot().copy(inner);
     }
-    bool showsName(int16_t position, int entry)
-    {
+    bool showsName(int16_t position, int entry) {
         return shows(pixels(itemBox(position)), cell(position), name(entry), channel_list::NameColour,
                      channel_list::Background);
     }
-    bool showsMarked(int16_t position, int entry)
-    {
+    bool showsMarked(int16_t position, int entry) {
         return shows(pixels(itemBox(position)), cell(position), name(entry), channel_list::MarkTextColour,
                      channel_list::MarkColour);
     }
-    bool showsLink(channel_list::Link link, platform::Colour textColour, platform::Colour boxColour)
-    {
+    bool showsLink(channel_list::Link link, platform::Colour textColour, platform::Colour boxColour) {
         return shows(pixels(linkBox(link)), anchor(link), channel_list::LinkCaption(link), textColour, boxColour);
     }
 
@@ -168,15 +155,17 @@ protected:
     struct Changes {
         int inside = 0, outside = 0;
     };
-    Changes changes(const QImage& before, const QImage& after, const std::vector<Box>& boxes) const
-    {
+    Changes changes(const QImage& before, const QImage& after, const std::vector<Box>& boxes) const {
         std::vector<QRect> rects;
-        for (const Box& b : boxes) rects.push_back(pixels(b));
+        for (const Box& b : boxes)
+            rects.push_back(pixels(b));
         Changes c;
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x) {
-                if (before.pixel(x, y) == after.pixel(x, y)) continue;
-                const bool in = std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(x, y); });
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    continue;
+                const bool in =
+                    std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(x, y); });
                 ++(in ? c.inside : c.outside);
             }
         return c;

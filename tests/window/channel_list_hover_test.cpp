@@ -4,8 +4,7 @@
 using namespace channel_list_test;
 using channel_list::Link;
 
-TEST_F(ChannelList, MovingOntoANameMarksItGreenWithTheNameInBlack)
-{
+TEST_F(ChannelList, MovingOntoANameMarksItGreenWithTheNameInBlack) {
     threePages(2);  // entries 11 to 20
     const QImage before = shot();
     moveOnto(3);
@@ -17,13 +16,13 @@ TEST_F(ChannelList, MovingOntoANameMarksItGreenWithTheNameInBlack)
     EXPECT_EQ(c.outside, 0);
 }
 
-TEST_F(ChannelList, MovesWithinTheMarkedItemDrawNothing)
-{
+TEST_F(ChannelList, MovesWithinTheMarkedItemDrawNothing) {
     threePages(2);
     moveOnto(3);
     const QImage marked = shot();
     const TwipPoint o = cell(3);
-    for (auto [x, y] : {std::pair{o.X + 1.0f, o.Y + 1.0f}, {o.X + 2999.0f, o.Y + 579.0f}, {o.X + 1500.0f, o.Y + 300.0f}})
+    for (auto [x, y] :
+         {std::pair{o.X + 1.0f, o.Y + 1.0f}, {o.X + 2999.0f, o.Y + 579.0f}, {o.X + 1500.0f, o.Y + 300.0f}})
         move(x, y);
     move(float(inside(Link::Previous).X), float(inside(Link::Previous).Y));
     move(float(inside(Link::Previous).X + 50), float(inside(Link::Previous).Y));
@@ -35,8 +34,7 @@ TEST_F(ChannelList, MovesWithinTheMarkedItemDrawNothing)
 }
 
 // A move paints at most two items: the one that loses the mark and the one that gains it.
-TEST_F(ChannelList, FromOneNameToTheNextTheFirstIsRestoredThenTheSecondMarked)
-{
+TEST_F(ChannelList, FromOneNameToTheNextTheFirstIsRestoredThenTheSecondMarked) {
     threePages(2);
     const QImage page = shot();
     moveOnto(3);
@@ -66,8 +64,7 @@ TEST_F(ChannelList, FromOneNameToTheNextTheFirstIsRestoredThenTheSecondMarked)
     EXPECT_EQ(textBrightness(anchor(Link::Next)), 255);
 }
 
-TEST_F(ChannelList, MovingOntoEmptyCanvasOrAGreyLinkRemovesTheMark)
-{
+TEST_F(ChannelList, MovingOntoEmptyCanvasOrAGreyLinkRemovesTheMark) {
     struct Case {
         const char* what;
         float x, y;
@@ -92,8 +89,7 @@ TEST_F(ChannelList, MovingOntoEmptyCanvasOrAGreyLinkRemovesTheMark)
     }
 }
 
-TEST_F(ChannelList, AGreyLinkIsNeverMarked)
-{
+TEST_F(ChannelList, AGreyLinkIsNeverMarked) {
     threePages(1);
     const QImage page = shot();
     move(float(inside(Link::Previous).X), float(inside(Link::Previous).Y));
@@ -102,8 +98,7 @@ TEST_F(ChannelList, AGreyLinkIsNeverMarked)
     EXPECT_EQ(textBrightness(anchor(Link::Previous)), 127);
 }
 
-TEST_F(ChannelList, ADragWithTheLeftOrRightButtonLeavesTheMarkWhereItIs)
-{
+TEST_F(ChannelList, ADragWithTheLeftOrRightButtonLeavesTheMarkWhereItIs) {
     struct Case {
         int16_t button;
         bool moves;
@@ -121,8 +116,7 @@ TEST_F(ChannelList, ADragWithTheLeftOrRightButtonLeavesTheMarkWhereItIs)
     }
 }
 
-TEST_F(ChannelList, AfterARedrawTheRememberedItemIsRestoredWhenThePointerLeavesIt)
-{
+TEST_F(ChannelList, AfterARedrawTheRememberedItemIsRestoredWhenThePointerLeavesIt) {
     threePages(2);
     moveOnto(3);
     form->LoadTVPage(form->CurrentPage);
@@ -140,8 +134,7 @@ TEST_F(ChannelList, AfterARedrawTheRememberedItemIsRestoredWhenThePointerLeavesI
     EXPECT_EQ(itemBoxColour(3), Green);
 }
 
-TEST_F(ChannelList, ALinkThatTheClickMadeGreyIsNotRepaintedWhenLeft)
-{
+TEST_F(ChannelList, ALinkThatTheClickMadeGreyIsNotRepaintedWhenLeft) {
     threePages(2);
     const TwipPoint next = inside(Link::Next);
     move(float(next.X), float(next.Y));
@@ -159,8 +152,7 @@ TEST_F(ChannelList, ALinkThatTheClickMadeGreyIsNotRepaintedWhenLeft)
     EXPECT_EQ(changes(page, shot(), {itemBox(2)}).outside, 0);
 }
 
-TEST_F(ChannelList, AnEnabledLinkIsRestoredWhiteAfterARedraw)
-{
+TEST_F(ChannelList, AnEnabledLinkIsRestoredWhiteAfterARedraw) {
     threePages(1);
     const TwipPoint next = inside(Link::Next);
     move(float(next.X), float(next.Y));
@@ -174,8 +166,7 @@ TEST_F(ChannelList, AnEnabledLinkIsRestoredWhiteAfterARedraw)
 }
 
 // A layout pass changed the grid: the restore paints the position at its new place.
-TEST_F(ChannelList, ARestoreAfterTheGridChangedPaintsThePositionAtItsNewPlace)
-{
+TEST_F(ChannelList, ARestoreAfterTheGridChangedPaintsThePositionAtItsNewPlace) {
     threePages(1);
     moveOnto(3);  // at (500, 1080) in two columns
     canvas(11320, 7740, 3, 9);
@@ -195,8 +186,7 @@ TEST_F(ChannelList, ARestoreAfterTheGridChangedPaintsThePositionAtItsNewPlace)
 
 // A layout pass grew the page size while a name on a later page was marked:
 // the remembered position now lies past the catalogue's end.
-TEST_F(ChannelList, ARestorePastTheCatalogueEndPaintsTheBareCell)
-{
+TEST_F(ChannelList, ARestorePastTheCatalogueEndPaintsTheBareCell) {
     threePages(2);
     moveOnto(10);  // entry 20, at (3500, 2820)
     canvas(8800, 5850, 2, 20);
@@ -211,8 +201,7 @@ TEST_F(ChannelList, ARestorePastTheCatalogueEndPaintsTheBareCell)
     EXPECT_EQ(textBrightness(cell(10)), 21);
 }
 
-TEST_F(ChannelList, ClearPageMenuLeavesOtherNamesAlone)
-{
+TEST_F(ChannelList, ClearPageMenuLeavesOtherNamesAlone) {
     threePages(1);
     const QImage page = shot();
     for (const char* name : {"", "Foo", "menu_3", "Menu", "PrePage"}) {  // PrePage: grey on page 1
@@ -228,8 +217,7 @@ TEST_F(ChannelList, ClearPageMenuLeavesOtherNamesAlone)
     EXPECT_EQ(form->HoverItem, "NxtPage");
 }
 
-TEST_F(ChannelList, ClearPageMenuWithoutColumnsIsAnErrorThatChangesNothing)
-{
+TEST_F(ChannelList, ClearPageMenuWithoutColumnsIsAnErrorThatChangesNothing) {
     threePages(1);
     moveOnto(3);
     form->PageColumns = 0;

@@ -15,21 +15,48 @@ struct Layout {
 };
 
 const Layout layouts[] = {
-    {"one page of 50", 18000, 6000, 5, 50, 1, 1, 27, false, false,
+    {"one page of 50",
+     18000,
+     6000,
+     5,
+     50,
+     1,
+     1,
+     27,
+     false,
+     false,
      {{1, {500, 500}}, {5, {12500, 500}}, {6, {500, 1080}}, {27, {3500, 3400}}}},
-    {"first of three pages", 8800, 5850, 2, 10, 1, 1, 10, false, true, {{1, {500, 500}}, {2, {3500, 500}}, {10, {3500, 2820}}}},
+    {"first of three pages",
+     8800,
+     5850,
+     2,
+     10,
+     1,
+     1,
+     10,
+     false,
+     true,
+     {{1, {500, 500}}, {2, {3500, 500}}, {10, {3500, 2820}}}},
     {"short last page", 8800, 5850, 2, 10, 3, 21, 27, true, false, {{7, {500, 2240}}}},
     {"count a multiple of the page size", 11320, 7740, 3, 9, 3, 19, 27, true, false, {{9, {6500, 1660}}}},
     {"one column", 6500, 9000, 1, 12, 1, 1, 12, false, true, {{1, {500, 500}}, {4, {500, 2240}}, {12, {500, 6880}}}},
-    {"3840 x 2160 screen", 43000, 23400, 14, 532, 1, 1, 27, false, false,
+    {"3840 x 2160 screen",
+     43000,
+     23400,
+     14,
+     532,
+     1,
+     1,
+     27,
+     false,
+     false,
      {{12, {33500, 500}}, {14, {39500, 500}}, {15, {500, 1080}}, {27, {36500, 1080}}}},
 };
 }  // namespace
 
 class PageDrawing : public ChannelList, public testing::WithParamInterface<Layout> {};
 
-TEST_P(PageDrawing, DrawsTheNamesOfThePageInTheGridAndTheLinksInTheirState)
-{
+TEST_P(PageDrawing, DrawsTheNamesOfThePageInTheGridAndTheLinksInTheirState) {
     const Layout& l = GetParam();
     canvas(l.width, l.height, l.columns, l.size);
     form->CurrentPage = l.page;
@@ -40,13 +67,16 @@ TEST_P(PageDrawing, DrawsTheNamesOfThePageInTheGridAndTheLinksInTheirState)
     EXPECT_EQ(form->PageLast, l.last);
     EXPECT_EQ(form->CurrentPage, l.page);
     EXPECT_EQ(form->HoverItem, "Menu_3");
-    for (const auto& [position, origin] : l.origins) EXPECT_EQ(cell(position), origin) << position;
+    for (const auto& [position, origin] : l.origins)
+        EXPECT_EQ(cell(position), origin) << position;
 
     const int16_t names = int16_t(l.last - l.first + 1);
-    for (int16_t i = 1; i <= names; ++i) EXPECT_TRUE(showsName(i, l.first + i - 1)) << "position " << i;
+    for (int16_t i = 1; i <= names; ++i)
+        EXPECT_TRUE(showsName(i, l.first + i - 1)) << "position " << i;
     // the cell after the last name stays bare, where it is on the canvas
     const TwipPoint next = cell(int16_t(names + 1));
-    if (next.X + 700 < l.width && next.Y + 330 < l.height - 800) EXPECT_EQ(textBrightness(next), 21);
+    if (next.X + 700 < l.width && next.Y + 330 < l.height - 800)
+        EXPECT_EQ(textBrightness(next), 21);
 
     EXPECT_EQ(textBrightness(anchor(Link::Previous)), l.previousWhite ? 255 : 127);
     EXPECT_EQ(textBrightness(anchor(Link::Next)), l.nextWhite ? 255 : 127);
@@ -57,8 +87,7 @@ TEST_P(PageDrawing, DrawsTheNamesOfThePageInTheGridAndTheLinksInTheirState)
 INSTANTIATE_TEST_SUITE_P(WorkedLayouts, PageDrawing, testing::ValuesIn(layouts),
                          [](const testing::TestParamInfo<Layout>& info) { return std::to_string(info.index); });
 
-TEST_F(ChannelList, TheWholeCanvasIsRepaintedEachTime)
-{
+TEST_F(ChannelList, TheWholeCanvasIsRepaintedEachTime) {
     threePages(1);
     const QImage first = shot();
     form->Box_TVs.setForeColor(platform::RGB(255, 0, 0));
@@ -67,8 +96,7 @@ TEST_F(ChannelList, TheWholeCanvasIsRepaintedEachTime)
     EXPECT_EQ(shot(), first);
 }
 
-TEST_F(ChannelList, NoNamesWhenTheCanvasIsTooLowForARow)
-{
+TEST_F(ChannelList, NoNamesWhenTheCanvasIsTooLowForARow) {
     for (int16_t size : {0, -7}) {
         SCOPED_TRACE(size);
         canvas(21400, 1100, 7, size);
@@ -82,8 +110,7 @@ TEST_F(ChannelList, NoNamesWhenTheCanvasIsTooLowForARow)
     }
 }
 
-TEST_F(ChannelList, OnACanvasNarrowerThanTwoLinksThePreviousLinkIsCutOff)
-{
+TEST_F(ChannelList, OnACanvasNarrowerThanTwoLinksThePreviousLinkIsCutOff) {
     canvas(4000, 5850, 1, 8);
     form->LoadTVPage(form->CurrentPage);
     EXPECT_EQ(form->PageLast, 8);
@@ -93,8 +120,7 @@ TEST_F(ChannelList, OnACanvasNarrowerThanTwoLinksThePreviousLinkIsCutOff)
 
 // The page size grew while a later page was shown: the page would hold no
 // entry, so the last page is drawn instead and becomes the current page.
-TEST_F(ChannelList, APagePastTheEndIsBroughtBackToTheLastPage)
-{
+TEST_F(ChannelList, APagePastTheEndIsBroughtBackToTheLastPage) {
     struct Case {
         int16_t page, columns, size, lastPage, first;
     };
@@ -118,8 +144,7 @@ TEST_F(ChannelList, APagePastTheEndIsBroughtBackToTheLastPage)
     }
 }
 
-TEST_F(ChannelList, NamesAreTheTextBeforeTheFirstSpace)
-{
+TEST_F(ChannelList, NamesAreTheTextBeforeTheFirstSpace) {
     EXPECT_TRUE(mMMS::Channels->Item(6).endsWith("   "));
     EXPECT_EQ(name(6), "济南影视");
     EXPECT_EQ(name(14), "福建");

@@ -19,20 +19,26 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
-QString Preroll(int entry) { return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry)); }
-QString Url(int entry) { return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry)); }
+QString Preroll(int entry) {
+    return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
+}
+QString Url(int entry) {
+    return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
+}
 
 }  // namespace
 
 class ChannelListPreroll : public ChannelList {
 protected:
-    WindowState state() const
-    {
-        return {form->ToolButtons,     form->HoverItem,          mMMS::SelectedChannel, mMMS::SelectedIndex,
-                form->VideoListBox.Visible(), form->VideoStopBox.Visible()};
+    WindowState state() const {
+        return {form->ToolButtons,
+                form->HoverItem,
+                mMMS::SelectedChannel,
+                mMMS::SelectedIndex,
+                form->VideoListBox.Visible(),
+                form->VideoStopBox.Visible()};
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ChannelList::SetUp();
         player->calls.clear();  // what the window's load asked
     }
@@ -41,8 +47,7 @@ protected:
     void dwellEnds() { form->Tm_Preroll_Timer(); }
 };
 
-TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndChangesNothingElse)
-{
+TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndChangesNothingElse) {
     threePages(2);  // entries 11 to 20
     ASSERT_TRUE(form->VideoListBox.Visible());
     moveOnto(3);
@@ -61,8 +66,7 @@ TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndCh
     EXPECT_EQ(player->url, "");
 }
 
-TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCancelIt)
-{
+TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCancelIt) {
     threePages(2);
     struct Case {
         const char* what;
@@ -72,11 +76,9 @@ TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCanc
     };
     const Case cases[] = {
         {"onto a name", [this] { moveOnto(3); }, true, 13},
-        {"within the marked name",
-         [this] { move(float(cell(3).X + 1500), float(cell(3).Y + 300)); }, true, 13},
+        {"within the marked name", [this] { move(float(cell(3).X + 1500), float(cell(3).Y + 300)); }, true, 13},
         {"onto the next name", [this] { moveOnto(4); }, true, 14},
-        {"onto a page link",
-         [this] { move(float(inside(Link::Next).X), float(inside(Link::Next).Y)); }, false, 0},
+        {"onto a page link", [this] { move(float(inside(Link::Next).X), float(inside(Link::Next).Y)); }, false, 0},
         {"onto empty canvas", [this] { move(7000, 4000); }, false, 0},
     };
     for (const Case& c : cases) {
@@ -91,8 +93,7 @@ TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCanc
     }
 }
 
-TEST_F(ChannelListPreroll, ANewerRestPrerollsTheNewerChannel)
-{
+TEST_F(ChannelListPreroll, ANewerRestPrerollsTheNewerChannel) {
     threePages(2);
     moveOnto(3);
     dwellEnds();
@@ -101,8 +102,7 @@ TEST_F(ChannelListPreroll, ANewerRestPrerollsTheNewerChannel)
     EXPECT_EQ(player->calls, (QStringList{Preroll(13), Preroll(18)}));
 }
 
-TEST_F(ChannelListPreroll, NoPrerollWhileAChannelPlaysOrTheListIsHidden)
-{
+TEST_F(ChannelListPreroll, NoPrerollWhileAChannelPlaysOrTheListIsHidden) {
     struct Case {
         const char* what;
         int playState;
@@ -131,8 +131,7 @@ TEST_F(ChannelListPreroll, NoPrerollWhileAChannelPlaysOrTheListIsHidden)
     }
 }
 
-TEST_F(ChannelListPreroll, AClickOnThePrerolledChannelStartsItAsWithoutTheRest)
-{
+TEST_F(ChannelListPreroll, AClickOnThePrerolledChannelStartsItAsWithoutTheRest) {
     threePages(2);
     moveOnto(3);
     dwellEnds();
@@ -142,12 +141,12 @@ TEST_F(ChannelListPreroll, AClickOnThePrerolledChannelStartsItAsWithoutTheRest)
     EXPECT_FALSE(form->VideoListBox.Visible());
     EXPECT_FALSE(form->VideoStopBox.Visible());
     QStringList buttons;
-    for (const auto& row : form->ToolButtons) buttons << row[0] + ' ' + row[3];
+    for (const auto& row : form->ToolButtons)
+        buttons << row[0] + ' ' + row[3];
     EXPECT_EQ(buttons, (QStringList{"TVList 0", "Pause 2", "Stop 0"}));
 }
 
-TEST_F(ChannelListPreroll, AClickBeforeTheDwellEndsStartsTheChannelAndNothingIsPrerolledAfter)
-{
+TEST_F(ChannelListPreroll, AClickBeforeTheDwellEndsStartsTheChannelAndNothingIsPrerolledAfter) {
     threePages(2);
     moveOnto(3);
     pressOn(3);
@@ -156,8 +155,7 @@ TEST_F(ChannelListPreroll, AClickBeforeTheDwellEndsStartsTheChannelAndNothingIsP
 }
 
 // The window's own wiring: a real pointer event, then the timer of the rest.
-TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell)
-{
+TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell) {
     threePages(2);
     sendMouse(QEvent::MouseMove, QPointF(3600 / 15.0, 1200 / 15.0), Qt::NoButton, Qt::NoButton);  // position 4
     EXPECT_EQ(form->HoverItem, "Menu_4");
@@ -165,7 +163,8 @@ TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell)
     EXPECT_TRUE(prerolls().isEmpty());
     QElapsedTimer clock;
     clock.start();
-    while (prerolls().isEmpty() && clock.elapsed() < 10000) pump(20);
+    while (prerolls().isEmpty() && clock.elapsed() < 10000)
+        pump(20);
     EXPECT_EQ(prerolls(), QStringList{Preroll(14)});
     pump(2 * channel_list::PrerollDwellMs);
     EXPECT_EQ(prerolls().size(), 1) << "one preroll per rest";

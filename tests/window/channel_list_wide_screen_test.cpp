@@ -7,21 +7,21 @@ using channel_list::Link;
 
 namespace {
 // Pixel position of a twip position on the canvas.
-QPointF pixel(float x, float y) { return {x / 15.0, y / 15.0}; }
+QPointF pixel(float x, float y) {
+    return {x / 15.0, y / 15.0};
+}
 }  // namespace
 
 class WideScreen : public ChannelList {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ChannelList::SetUp();
         canvas(43000, 23400, 14, 532);  // 3/4 of 57600 x 32400, less the margins
         form->LoadTVPage(form->CurrentPage);
     }
 };
 
-TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen)
-{
+TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen) {
     EXPECT_EQ(form->PageLast, 27);
     EXPECT_EQ(cell(14), (TwipPoint{39500, 500}));
     EXPECT_TRUE(showsName(14, 14));
@@ -47,8 +47,7 @@ TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen)
     EXPECT_EQ(mMMS::SelectedChannel, mMMS::Channels->Item(14));
 }
 
-TEST_F(WideScreen, ALongCatalogueTurnsPagesThroughTheLinksBeyondSixteenBits)
-{
+TEST_F(WideScreen, ALongCatalogueTurnsPagesThroughTheLinksBeyondSixteenBits) {
     CatalogueOf catalogue(627);
     form->LoadTVPage(form->CurrentPage);
     EXPECT_EQ(form->PageFirst, 1);

@@ -22,36 +22,39 @@ constexpr long FrameColour = RGB(65, 56, 56);
 constexpr long InteriorColour = RGB(21, 21, 21);
 constexpr long Red = RGB(255, 0, 0);
 
-QRectF Place(const Control& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
+QRectF Place(const Control& c) {
+    return {c.Left(), c.Top(), c.Width(), c.Height()};
+}
 
-QImage Pixels(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+QImage Pixels(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 // Whether `box` shows `picture` at its own size with its top-left at (x, y).
-bool Shows(const PictureBox& box, float x, float y, const Image& picture)
-{
+bool Shows(const PictureBox& box, float x, float y, const Image& picture) {
     const QImage expected = Pixels(picture.Picture().image());
     const QImage shown = box.Snapshot().copy(int(x / 15), int(y / 15), expected.width(), expected.height());
     return Pixels(shown) == expected;
 }
 
 // Pixels of `panel` that break a one-pixel frame around a dark interior.
-int FrameFaults(const PictureBox& panel)
-{
+int FrameFaults(const PictureBox& panel) {
     const QImage image = panel.Snapshot();
     int faults = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool edge = x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1;
             const bool nextToEdge = x == 1 || y == 1 || x == image.width() - 2 || y == image.height() - 2;
-            if (!edge && !nextToEdge) continue;
-            if (long(image.pixel(x, y) & 0xFFFFFF) != (edge ? FrameColour : InteriorColour)) ++faults;
+            if (!edge && !nextToEdge)
+                continue;
+            if (long(image.pixel(x, y) & 0xFFFFFF) != (edge ? FrameColour : InteriorColour))
+                ++faults;
         }
     return faults;
 }
 
 // A red mark in the top-left corner, where every pass paints.
-void Mark(PictureBox& box)
-{
+void Mark(PictureBox& box) {
     box.setForeColor(Red);
     box.Line(0, 0, 30, 30);
 }
@@ -66,15 +69,13 @@ struct WorkedFigures {
 
 class LayoutTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         form->Tm_Play.setEnabled(false);  // its ticks rewrite the labels and slide the toolbar
     }
 
     // Resizes the window as the window system does; its resize event runs the pass.
-    void ResizeTo(int pixelWidth, int pixelHeight)
-    {
+    void ResizeTo(int pixelWidth, int pixelHeight) {
         form->Move(0, 0, pixelWidth * 15.0f, pixelHeight * 15.0f);
         pump();
         ASSERT_EQ(form->ScaleWidth(), pixelWidth * 15.0f);
@@ -89,8 +90,7 @@ protected:
         QImage toolbar, list, status;
         bool operator==(const Layout&) const = default;
     };
-    Layout Current() const
-    {
+    Layout Current() const {
         const frm_Play& f = *form;
         return {{Place(f.ProgressBox), Place(f.lbl_Status), Place(f.VideoListBox), Place(f.Box_TVs),
                  Place(f.VideoStopBox), Place(f.img_AD), Place(f.ToolBar), Place(f.lbl_Caption), Place(f.lbl_Time),
@@ -104,8 +104,7 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, WindowLoadLaysOutTheScreenItCovers)
-{
+TEST_F(LayoutTest, WindowLoadLaysOutTheScreenItCovers) {
     ASSERT_EQ(QSize(Screen::PixelWidth(), Screen::PixelHeight()), QSize(800, 800));  // Qt's offscreen screen
     EXPECT_EQ(Place(form->VideoListBox), QRectF(1500, 1500, 9000, 9000));
     EXPECT_EQ(Place(form->Box_TVs), QRectF(100, 800, 8800, 8100));
@@ -113,8 +112,7 @@ TEST_F(LayoutTest, WindowLoadLaysOutTheScreenItCovers)
     EXPECT_EQ(form->PageSize, 22);
 }
 
-TEST_F(LayoutTest, WorkedFiguresForScreenSizes)
-{
+TEST_F(LayoutTest, WorkedFiguresForScreenSizes) {
     const WorkedFigures screens[] = {
         {800, 600, 9000, 6750, 8800, 5850, 2, 16},
         {1024, 768, 11520, 8640, 11320, 7740, 3, 33},
@@ -138,7 +136,8 @@ TEST_F(LayoutTest, WorkedFiguresForScreenSizes)
         EXPECT_EQ(Place(form->VideoStopBox), QRectF((W - 12000) / 2, (H - 7890) / 2, 12000, 7890));
         EXPECT_EQ(Place(form->ToolBar), QRectF(0, 0, W, 600));
 
-        for (float separator : {580, 1180, 1780}) EXPECT_TRUE(Shows(form->ToolBar, separator, 0, form->img_Split)) << separator;
+        for (float separator : {580, 1180, 1780})
+            EXPECT_TRUE(Shows(form->ToolBar, separator, 0, form->img_Split)) << separator;
         EXPECT_FALSE(Shows(form->ToolBar, 2380, 0, form->img_Split));
         EXPECT_TRUE(Shows(form->ToolBar, W - 500, 180, form->img_Close));
 
@@ -153,8 +152,7 @@ TEST_F(LayoutTest, WorkedFiguresForScreenSizes)
     }
 }
 
-TEST_F(LayoutTest, LabelsShowCurrentTextAtTheirPlaces)
-{
+TEST_F(LayoutTest, LabelsShowCurrentTextAtTheirPlaces) {
     player->statusText = QStringLiteral("正在播放: 300 千比特/秒");
     form->lbl_Time.setVisible(false);
     form->lbl_Caption.setVisible(false);
@@ -169,8 +167,8 @@ TEST_F(LayoutTest, LabelsShowCurrentTextAtTheirPlaces)
     EXPECT_EQ(form->lbl_Time.ForeColor(), RGB(255, 255, 255));
 
     // The clock: hour, minute and second without leading zeros.
-    const QRegularExpressionMatch clock = QRegularExpression(R"(^([1-9]?\d):([1-5]?\d):([1-5]?\d)$)")
-                                              .match(form->lbl_Time.Caption());
+    const QRegularExpressionMatch clock =
+        QRegularExpression(R"(^([1-9]?\d):([1-5]?\d):([1-5]?\d)$)").match(form->lbl_Time.Caption());
     ASSERT_TRUE(clock.hasMatch()) << form->lbl_Time.Caption().toStdString();
     const QTime shown(clock.captured(1).toInt(), clock.captured(2).toInt(), clock.captured(3).toInt());
     const int apart = std::abs(shown.secsTo(now));  // seconds, either way round midnight
@@ -186,9 +184,9 @@ TEST_F(LayoutTest, LabelsShowCurrentTextAtTheirPlaces)
     }
 }
 
-TEST_F(LayoutTest, PanelsHaveAOnePixelFrame)
-{
-    for (const QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1023, 767), QSize(1366, 768), QSize(641, 481)}) {
+TEST_F(LayoutTest, PanelsHaveAOnePixelFrame) {
+    for (const QSize screen :
+         {QSize(800, 600), QSize(1024, 768), QSize(1023, 767), QSize(1366, 768), QSize(641, 481)}) {
         SCOPED_TRACE(testing::Message() << screen.width() << " x " << screen.height());
         ResizeTo(screen.width(), screen.height());
         EXPECT_EQ(FrameFaults(form->VideoListBox), 0);
@@ -196,12 +194,12 @@ TEST_F(LayoutTest, PanelsHaveAOnePixelFrame)
     }
 }
 
-TEST_F(LayoutTest, AMinimizedWindowIsLeftAsItWas)
-{
+TEST_F(LayoutTest, AMinimizedWindowIsLeftAsItWas) {
     ResizeTo(1024, 768);
     form->PageColumns = 9;  // values no pass would compute for this window
     form->PageSize = 99;
-    for (PictureBox* box : {&form->ProgressBox, &form->VideoListBox, &form->Box_TVs, &form->ToolBar}) Mark(*box);
+    for (PictureBox* box : {&form->ProgressBox, &form->VideoListBox, &form->Box_TVs, &form->ToolBar})
+        Mark(*box);
     form->lbl_Caption.setCaption(QStringLiteral("before"));
     player->statusText = QStringLiteral("after");
     const Layout before = Current();
@@ -230,8 +228,7 @@ TEST_F(LayoutTest, AMinimizedWindowIsLeftAsItWas)
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("after"));
 }
 
-TEST_F(LayoutTest, MaximizedAndNormalWindowsOfOneSizeLookTheSame)
-{
+TEST_F(LayoutTest, MaximizedAndNormalWindowsOfOneSizeLookTheSame) {
     const int screenWidth = Screen::PixelWidth(), screenHeight = Screen::PixelHeight();
     ResizeTo(screenWidth, screenHeight);
     ASSERT_EQ(form->WindowState(), 0);
@@ -246,15 +243,15 @@ TEST_F(LayoutTest, MaximizedAndNormalWindowsOfOneSizeLookTheSame)
     EXPECT_TRUE(Current() == normal);
 }
 
-TEST_F(LayoutTest, APassKeepsTheMarkedToolbarElement)
-{
-    form->ToolButtons[1][3] = "0";  // Play clickable
+TEST_F(LayoutTest, APassKeepsTheMarkedToolbarElement) {
+    form->ToolButtons[1][3] = "0";            // Play clickable
     form->ToolBar_MouseMove(0, 0, 900, 300);  // the pointer lights Play
     ASSERT_EQ(form->HoverButton, 1);
     ASSERT_TRUE(Shows(form->ToolBar, 780, 180, form->img_Play_Over));
     for (const int16_t marked : {int16_t(1), int16_t(-2)}) {
         form->HoverButton = marked;
-        if (marked == -2) form->ToolBar.PaintPicture(form->img_Close_Over.Picture(), form->ScaleWidth() - 500, 180);
+        if (marked == -2)
+            form->ToolBar.PaintPicture(form->img_Close_Over.Picture(), form->ScaleWidth() - 500, 180);
         form->Form_Resize();
         EXPECT_EQ(form->HoverButton, marked);
     }
@@ -272,8 +269,7 @@ TEST_F(LayoutTest, APassKeepsTheMarkedToolbarElement)
     EXPECT_TRUE(Shows(form->ToolBar, form->ScaleWidth() - 500, 180, form->img_Close));
 }
 
-TEST_F(LayoutTest, APassDrawsTheListPageAnewWithoutItsMark)
-{
+TEST_F(LayoutTest, APassDrawsTheListPageAnewWithoutItsMark) {
     const QImage unmarked = form->Box_TVs.Snapshot();
     form->Box_TVs_MouseMove(0, 0, 1000, 700);  // marks the first name
     ASSERT_EQ(form->HoverItem, "Menu_1");
@@ -283,13 +279,16 @@ TEST_F(LayoutTest, APassDrawsTheListPageAnewWithoutItsMark)
     EXPECT_EQ(form->HoverItem, "Menu_1");
 }
 
-TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges)
-{
-    const struct { int pixelWidth, pixelHeight; float canvasWidth, canvasHeight; int columns, pageSize; } cases[] = {
-        {284, 600, 2995, 5850, 0, 0},      // narrower than one column
+TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges) {
+    const struct {
+        int pixelWidth, pixelHeight;
+        float canvasWidth, canvasHeight;
+        int columns, pageSize;
+    } cases[] = {
+        {284, 600, 2995, 5850, 0, 0},  // narrower than one column
         {285, 235, 3006.25f, 1743.75f, 1, 1},
         {285, 234, 3006.25f, 1732.5f, 1, 0},  // lower than three rows
-        {1920, 180, 21400, 1125, 7, -7},   // lower than two rows
+        {1920, 180, 21400, 1125, 7, -7},      // lower than two rows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pixelWidth << " x " << c.pixelHeight);
@@ -301,15 +300,15 @@ TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges)
     }
 }
 
-TEST_F(LayoutTest, TinyWindowsGetAFullPassWithoutNegativeSizes)
-{
+TEST_F(LayoutTest, TinyWindowsGetAFullPassWithoutNegativeSizes) {
     // Below 267 x 1200 twips the list canvas would be less than nothing.
-    const struct { QSize window; QSize canvasPixels; int columns, pageSize; } cases[] = {
+    const struct {
+        QSize window;
+        QSize canvasPixels;
+        int columns, pageSize;
+    } cases[] = {
         {{17, 79}, {0, 0}, 0, 0},  // 255 x 1185 twips
-        {{100, 40}, {61, 0}, 0, 0},
-        {{2000, 20}, {1486, 0}, 7, -21},
-        {{1, 1}, {0, 0}, 0, 0},
-        {{0, 0}, {0, 0}, 0, 0},
+        {{100, 40}, {61, 0}, 0, 0}, {{2000, 20}, {1486, 0}, 7, -21}, {{1, 1}, {0, 0}, 0, 0}, {{0, 0}, {0, 0}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width() << " x " << c.window.height());

@@ -19,31 +19,31 @@ const QString Address = QStringLiteral("https://wiki.debian.org/Multimedia");
 
 // Writes an executable script that appends one line per invocation to
 // `record`: the program's path and each argument in brackets.
-void WriteRecorder(const QString& path, const QString& record, const QByteArray& interpreter = "/bin/sh")
-{
+void WriteRecorder(const QString& path, const QString& record, const QByteArray& interpreter = "/bin/sh") {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile script(path);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!" + interpreter + "\n{ printf '%s' \"$0\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
+    script.write("#!" + interpreter +
+                 "\n{ printf '%s' \"$0\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
                  QFile::encodeName(record) + "'\n");
     script.close();
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-QStringList Lines(const QString& record)
-{
+QStringList Lines(const QString& record) {
     QFile file(record);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The left click of a user on a picture.
-void Click(platform::Image& picture)
-{
+void Click(platform::Image& picture) {
     QWidget* w = picture.widget();
     const QPointF at(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
     QCoreApplication::sendEvent(w, &release);
 }
@@ -52,8 +52,7 @@ void Click(platform::Image& picture)
 
 class LinksTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         ASSERT_TRUE(temp.isValid());
         savedPath = qgetenv("PATH");
@@ -67,8 +66,7 @@ protected:
         qunsetenv("programfiles");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         qputenv("PATH", savedPath);
         if (hadProgramFiles)
             qputenv("programfiles", savedProgramFiles);
@@ -79,19 +77,18 @@ protected:
     }
 
     // A browser under `folder` as the programs folder, recording into `record`.
-    QString InstallBrowser(const QString& folder, const QByteArray& interpreter = "/bin/sh")
-    {
+    QString InstallBrowser(const QString& folder, const QByteArray& interpreter = "/bin/sh") {
         const QString browser = folder + QStringLiteral("/Internet Explorer/IEXPLORE.EXE");
         WriteRecorder(browser, browserRecord, interpreter);
         return browser;
     }
 
     // Waits for the started programs to write `count` lines.
-    static QStringList WaitForLines(const QString& record, int count)
-    {
+    static QStringList WaitForLines(const QString& record, int count) {
         QElapsedTimer clock;
         clock.start();
-        while (Lines(record).size() < count && clock.elapsed() < 10000) pump(10);
+        while (Lines(record).size() < count && clock.elapsed() < 10000)
+            pump(10);
         return Lines(record);
     }
 
@@ -105,8 +102,7 @@ private:
     QString savedCurrent;
 };
 
-TEST_F(LinksTest, BothPicturesStartTheBrowserInTheProgramsFolderOnThePage)
-{
+TEST_F(LinksTest, BothPicturesStartTheBrowserInTheProgramsFolderOnThePage) {
     const QString folder = temp.filePath("Program Files");
     const QString browser = InstallBrowser(folder);
     qputenv("programfiles", QFile::encodeName(folder));
@@ -120,8 +116,7 @@ TEST_F(LinksTest, BothPicturesStartTheBrowserInTheProgramsFolderOnThePage)
     EXPECT_EQ(Lines(defaultRecord), QStringList());
 }
 
-TEST_F(LinksTest, WithoutTheProgramTheDefaultBrowserOpensThePage)
-{
+TEST_F(LinksTest, WithoutTheProgramTheDefaultBrowserOpensThePage) {
     form->img_AD_Click();  // no programs folder at all
     qputenv("programfiles", QFile::encodeName(temp.filePath("Program Files")));
     form->img_More_Click();  // a programs folder without that browser
@@ -130,15 +125,10 @@ TEST_F(LinksTest, WithoutTheProgramTheDefaultBrowserOpensThePage)
     EXPECT_EQ(WaitForLines(defaultRecord, 2), QStringList({started, started}));
 }
 
-TEST_F(LinksTest, NoNameInTheProgramsFolderBecomesACommandOrAnArgument)
-{
+TEST_F(LinksTest, NoNameInTheProgramsFolderBecomesACommandOrAnArgument) {
     const QString names[] = {
-        QStringLiteral("Program Files"),
-        QStringLiteral("it's \"quoted\""),
-        QStringLiteral("x; touch pwned; "),
-        QStringLiteral("$(touch pwned)"),
-        QStringLiteral("`touch pwned`"),
-        QStringLiteral("x & touch pwned | cat"),
+        QStringLiteral("Program Files"),  QStringLiteral("it's \"quoted\""), QStringLiteral("x; touch pwned; "),
+        QStringLiteral("$(touch pwned)"), QStringLiteral("`touch pwned`"),   QStringLiteral("x & touch pwned | cat"),
     };
     int browserStarts = 0, defaultStarts = 0;
     for (const QString& name : names) {
@@ -147,7 +137,8 @@ TEST_F(LinksTest, NoNameInTheProgramsFolderBecomesACommandOrAnArgument)
         const QString browser = InstallBrowser(temp.filePath(name));
         qputenv("programfiles", QFile::encodeName(temp.filePath(name)));
         form->img_AD_Click();
-        EXPECT_EQ(WaitForLines(browserRecord, ++browserStarts).value(browserStarts - 1), browser + " [" + Address + "]");
+        EXPECT_EQ(WaitForLines(browserRecord, ++browserStarts).value(browserStarts - 1),
+                  browser + " [" + Address + "]");
 
         // No such folder: the default browser, again with the address alone.
         qputenv("programfiles", QFile::encodeName(temp.filePath("missing/" + name)));
@@ -158,8 +149,7 @@ TEST_F(LinksTest, NoNameInTheProgramsFolderBecomesACommandOrAnArgument)
     EXPECT_FALSE(QFile::exists(temp.filePath("pwned")));
 }
 
-TEST_F(LinksTest, ABrowserThatCannotStartIsReportedAndNoOtherIsTried)
-{
+TEST_F(LinksTest, ABrowserThatCannotStartIsReportedAndNoOtherIsTried) {
     const QString folder = temp.filePath("Program Files");
     InstallBrowser(folder, "/nonexistent/interpreter");
     qputenv("programfiles", QFile::encodeName(folder));
@@ -182,8 +172,7 @@ TEST_F(LinksTest, ABrowserThatCannotStartIsReportedAndNoOtherIsTried)
     EXPECT_EQ(WaitForLines(defaultRecord, 1), QStringList({temp.filePath("bin/xdg-open") + " [after the clicks]"}));
 }
 
-TEST_F(LinksTest, NoBrowserAtAllIsReported)
-{
+TEST_F(LinksTest, NoBrowserAtAllIsReported) {
     qputenv("PATH", QFile::encodeName(temp.filePath("empty")));
     EXPECT_THROW(form->img_AD_Click(), platform::RuntimeError);
     const int errors = platform::ReportedErrors();

@@ -18,8 +18,7 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Look& l)
-{
+std::ostream& operator<<(std::ostream& out, const Look& l) {
     return out << '[' << l.list.toStdString() << " | " << l.play.toStdString() << " | " << l.stop.toStdString()
                << " | list " << (l.listShown ? "shown" : "hidden") << " | stop panel "
                << (l.stopShown ? "shown" : "hidden") << ']';
@@ -33,15 +32,14 @@ const Look ListAfterStopped{"TVList 2", "Play 2", "Stop 2", true, false};
 
 enum class Event { Channel1, Channel6, ListButton, PlayButton, StopButton, Space };
 
-const char* name(Event e)
-{
+const char* name(Event e) {
     switch (e) {
-    case Event::Channel1: return "click on channel 1";
-    case Event::Channel6: return "click on channel 6";
-    case Event::ListButton: return "list button";
-    case Event::PlayButton: return "Play button";
-    case Event::StopButton: return "Stop button";
-    case Event::Space: return "space bar";
+        case Event::Channel1: return "click on channel 1";
+        case Event::Channel6: return "click on channel 6";
+        case Event::ListButton: return "list button";
+        case Event::PlayButton: return "Play button";
+        case Event::StopButton: return "Stop button";
+        case Event::Space: return "space bar";
     }
     return "";
 }
@@ -60,37 +58,34 @@ struct Move {
 
 class PlaybackCommands : public WindowTest {
 protected:
-    Look look() const
-    {
+    Look look() const {
         const auto cell = [&](int row) { return form->ToolButtons[row][0] + ' ' + form->ToolButtons[row][3]; };
         return {cell(0), cell(1), cell(2), form->VideoListBox.Visible(), form->VideoStopBox.Visible()};
     }
 
-    void choose(int index)
-    {
+    void choose(int index) {
         mMMS::SelectedIndex = int16_t(index);
         mMMS::SelectedChannel = mMMS::Channels->Item(index);
         form->List_Menu_Click();
     }
 
-    void apply(Event e)
-    {
+    void apply(Event e) {
         switch (e) {
-        case Event::Channel1: choose(1); break;
-        case Event::Channel6: choose(6); break;
-        case Event::ListButton: form->tolTVList_Click(0); break;
-        case Event::PlayButton: form->tolPlay_Click(1); break;
-        case Event::StopButton: form->tolStop_Click(2); break;
-        case Event::Space: form->WMPlayer_KeyDown(32, 0); break;
+            case Event::Channel1: choose(1); break;
+            case Event::Channel6: choose(6); break;
+            case Event::ListButton: form->tolTVList_Click(0); break;
+            case Event::PlayButton: form->tolPlay_Click(1); break;
+            case Event::StopButton: form->tolStop_Click(2); break;
+            case Event::Space: form->WMPlayer_KeyDown(32, 0); break;
         }
     }
 
-    void run(const std::vector<Move>& moves)
-    {
+    void run(const std::vector<Move>& moves) {
         ASSERT_EQ(look(), Start);
         for (size_t i = 0; i < moves.size(); ++i) {
             const Move& m = moves[i];
-            if (m.playerState >= 0) player->state = m.playerState;
+            if (m.playerState >= 0)
+                player->state = m.playerState;
             player->calls.clear();
             apply(m.event);
             EXPECT_EQ(look(), m.after) << "move " << i << ": " << name(m.event);
@@ -104,7 +99,9 @@ protected:
 // Each path starts from the window as loaded.
 class PlaybackPaths : public PlaybackCommands, public testing::WithParamInterface<std::vector<Move>> {};
 
-TEST_P(PlaybackPaths, MoveBetweenTheFourStatesAsTheButtonsAndTheSpaceBarSay) { run(GetParam()); }
+TEST_P(PlaybackPaths, MoveBetweenTheFourStatesAsTheButtonsAndTheSpaceBarSay) {
+    run(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PlaybackPaths,
@@ -147,16 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         }),
     [](const testing::TestParamInfo<std::vector<Move>>& info) { return "Path" + std::to_string(info.index); });
 
-TEST_F(PlaybackCommands, ChannelStartHandsTheAddressWithoutTrailingSpaces)
-{
+TEST_F(PlaybackCommands, ChannelStartHandsTheAddressWithoutTrailingSpaces) {
     ASSERT_TRUE(mMMS::Channels->Item(6).endsWith("zb22" + QString(15, ' ')));
     choose(6);
     EXPECT_EQ(player->url, Channel6);
     EXPECT_EQ(mMMS::SelectedIndex, 6);
 }
 
-TEST_F(PlaybackCommands, ChannelStartWithoutAChosenChannelChangesNothing)
-{
+TEST_F(PlaybackCommands, ChannelStartWithoutAChosenChannelChangesNothing) {
     mMMS::SelectedChannel.clear();
     player->calls.clear();
     form->List_Menu_Click();
@@ -164,8 +159,7 @@ TEST_F(PlaybackCommands, ChannelStartWithoutAChosenChannelChangesNothing)
     EXPECT_TRUE(player->calls.isEmpty());
 }
 
-TEST_F(PlaybackCommands, ReopeningTheListKeepsTheCurrentPageWithinTheCatalogue)
-{
+TEST_F(PlaybackCommands, ReopeningTheListKeepsTheCurrentPageWithinTheCatalogue) {
     const struct { int16_t pageSize, page, shown; } cases[] = {{10, 5, 3}, {9, 4, 3}, {10, 3, 3}, {50, 1, 1}};
     for (const auto& c : cases) {
         choose(1);
@@ -177,8 +171,7 @@ TEST_F(PlaybackCommands, ReopeningTheListKeepsTheCurrentPageWithinTheCatalogue)
     }
 }
 
-TEST_F(PlaybackCommands, ATimerTickInTheMiddleOfReopeningTheListIsHarmless)
-{
+TEST_F(PlaybackCommands, ATimerTickInTheMiddleOfReopeningTheListIsHarmless) {
     choose(1);
     player->statusText = "A 300 千比特/秒";
     bool ranWhileTheListWasHidden = false;
@@ -197,8 +190,7 @@ TEST_F(PlaybackCommands, ATimerTickInTheMiddleOfReopeningTheListIsHarmless)
     EXPECT_EQ(player->calls.last(), "stop");
 }
 
-TEST_F(PlaybackCommands, AWindowClosedWhileTheListReopensEndsTheCommand)
-{
+TEST_F(PlaybackCommands, AWindowClosedWhileTheListReopensEndsTheCommand) {
     choose(1);
     QCoreApplication::postEvent(form->widget(), new QCloseEvent);
     form->tolTVList_Click(0);  // the catalogue is gone when the waiting events have run
@@ -211,34 +203,29 @@ TEST_F(PlaybackCommands, AWindowClosedWhileTheListReopensEndsTheCommand)
 // button painted directly by the toolbar's drawing method.
 class PlaybackButtonDrawing : public PlaybackCommands {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PlaybackCommands::SetUp();
         form->ToolBar.Move(0, 0, form->ScaleWidth(), 600);
     }
 
-    void blank()
-    {
+    void blank() {
         form->ToolBar.setForeColor(platform::RGB(1, 2, 3));
         form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
     }
 
     // The 260-twip place of row `row`'s button, in pixels of the canvas.
-    QImage place(int row) const
-    {
+    QImage place(int row) const {
         return form->ToolBar.Snapshot().copy(QRect((600 * row + 170) / 15, 0, 260 / 15, 600 / 15));
     }
 
-    QImage drawnDirectly(int row, const QString& name, int16_t status)
-    {
+    QImage drawnDirectly(int row, const QString& name, int16_t status) {
         blank();
         form->ToolBar_DrawButton(name, float(600 * row + 180), 180, status);
         return place(row);
     }
 };
 
-TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLook)
-{
+TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLook) {
     blank();
     const QImage untouched = place(0);
     ASSERT_NE(drawnDirectly(0, "TVList", 0), untouched);
@@ -259,7 +246,8 @@ TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLo
         blank();
         apply(s.event);
         std::array<QImage, 3> shown;
-        for (int row = 0; row < 3; ++row) shown[row] = place(row);
+        for (int row = 0; row < 3; ++row)
+            shown[row] = place(row);
         for (int row = 0; row < 3; ++row) {
             const QImage expected = s.names[row] ? drawnDirectly(row, s.names[row], s.states[row]) : untouched;
             EXPECT_EQ(shown[row], expected) << name(s.event) << ", row " << row;

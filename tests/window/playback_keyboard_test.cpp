@@ -20,8 +20,7 @@ const Table StoppedRows = {
 // A channel has been started, so the player has an address and the toolbar its playing look.
 class SpaceBar : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         form->Tm_Play.setEnabled(false);
         mMMS::SelectedIndex = 2;
@@ -31,31 +30,28 @@ protected:
     }
 
     // Sends a real key press to a widget of the window.
-    static void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    static void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
         QCoreApplication::sendEvent(widget, &event);
     }
 
     // Virtual key codes and shift bits as the engine's widget reports them.
-    static int16_t keyCode(Qt::Key key)
-    {
+    static int16_t keyCode(Qt::Key key) {
         switch (key) {
-        case Qt::Key_Return: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_F5: return 116;
-        default: return int16_t(key);  // space, letters and digits: their ASCII codes
+            case Qt::Key_Return: return 13;
+            case Qt::Key_Escape: return 27;
+            case Qt::Key_Left: return 37;
+            case Qt::Key_F5: return 116;
+            default: return int16_t(key);  // space, letters and digits: their ASCII codes
         }
     }
-    static int16_t shiftCode(Qt::KeyboardModifiers m)
-    {
-        return int16_t((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+    static int16_t shiftCode(Qt::KeyboardModifiers m) {
+        return int16_t((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                       (m & Qt::AltModifier ? 4 : 0));
     }
 
     // The four places a key press comes from.
-    std::vector<std::pair<const char*, std::function<void(Qt::Key, Qt::KeyboardModifiers)>>> places()
-    {
+    std::vector<std::pair<const char*, std::function<void(Qt::Key, Qt::KeyboardModifiers)>>> places() {
         return {
             {"window", [this](Qt::Key k, Qt::KeyboardModifiers m) { press(form->widget(), k, m); }},
             {"PlyerBox", [this](Qt::Key k, Qt::KeyboardModifiers m) { press(form->PlyerBox.widget(), k, m); }},
@@ -68,15 +64,16 @@ protected:
 
 }  // namespace
 
-TEST_F(SpaceBar, StopsWhilePlayingAndPlaysWhileStoppedInNoOtherState)
-{
-    const struct { int state; QStringList calls; bool stopPanel; Table rows; } cases[] = {
-        {platform::psPlaying, {"stop"}, true, StoppedRows},
-        {platform::psStopped, {"play"}, false, PlayingRows},
-        {platform::psTransitioning, {}, false, PlayingRows},
-        {platform::psBuffering, {}, false, PlayingRows},
-        {platform::psReady, {}, false, PlayingRows},
-        {platform::psPaused, {}, false, PlayingRows},
+TEST_F(SpaceBar, StopsWhilePlayingAndPlaysWhileStoppedInNoOtherState) {
+    const struct {
+        int state;
+        QStringList calls;
+        bool stopPanel;
+        Table rows;
+    } cases[] = {
+        {platform::psPlaying, {"stop"}, true, StoppedRows},  {platform::psStopped, {"play"}, false, PlayingRows},
+        {platform::psTransitioning, {}, false, PlayingRows}, {platform::psBuffering, {}, false, PlayingRows},
+        {platform::psReady, {}, false, PlayingRows},         {platform::psPaused, {}, false, PlayingRows},
     };
     for (const auto& c : cases) {
         // Stopped, the toolbar shows Play; otherwise it shows its playing look.
@@ -91,12 +88,12 @@ TEST_F(SpaceBar, StopsWhilePlayingAndPlaysWhileStoppedInNoOtherState)
     }
 }
 
-TEST_F(SpaceBar, WorksFromEachOfTheFourPlacesWithOrWithoutModifiers)
-{
+TEST_F(SpaceBar, WorksFromEachOfTheFourPlacesWithOrWithoutModifiers) {
     for (const auto& [where, pressIn] : places()) {
-        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                                Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
-                                                Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}) {
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+              Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}) {
             player->state = platform::psPlaying;
             player->calls.clear();
             pressIn(Qt::Key_Space, modifiers);
@@ -111,8 +108,7 @@ TEST_F(SpaceBar, WorksFromEachOfTheFourPlacesWithOrWithoutModifiers)
     }
 }
 
-TEST_F(SpaceBar, TheShiftStateMakesNoDifference)
-{
+TEST_F(SpaceBar, TheShiftStateMakesNoDifference) {
     for (int16_t shift : {1, 2, 4, 7}) {
         player->state = platform::psPlaying;
         player->calls.clear();
@@ -122,12 +118,12 @@ TEST_F(SpaceBar, TheShiftStateMakesNoDifference)
     }
 }
 
-TEST_F(SpaceBar, NoOtherKeyDoesAnything)
-{
+TEST_F(SpaceBar, NoOtherKeyDoesAnything) {
     for (const auto& [where, pressIn] : places()) {
         for (int state : {platform::psPlaying, platform::psStopped}) {
             player->state = state;
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_P, Qt::Key_S, Qt::Key_0, Qt::Key_Left, Qt::Key_F5})
+            for (Qt::Key key :
+                 {Qt::Key_Return, Qt::Key_Escape, Qt::Key_P, Qt::Key_S, Qt::Key_0, Qt::Key_Left, Qt::Key_F5})
                 pressIn(key, Qt::NoModifier);
         }
         EXPECT_TRUE(player->calls.isEmpty()) << where << ": " << player->calls.join(", ").toStdString();
@@ -135,8 +131,7 @@ TEST_F(SpaceBar, NoOtherKeyDoesAnything)
     }
 }
 
-TEST_F(SpaceBar, AMissingRowMakesTheKeyDoNothing)
-{
+TEST_F(SpaceBar, AMissingRowMakesTheKeyDoNothing) {
     form->ToolButtons = PlayingRows;
     form->ToolButtons[2][0] = "Other";
     player->state = platform::psPlaying;

@@ -11,8 +11,7 @@
 
 using platform::CursorDisplayCount;
 
-TEST_F(WindowTest, TheStatusTimerTicksEvery150MillisecondsFromLoadOn)
-{
+TEST_F(WindowTest, TheStatusTimerTicksEvery150MillisecondsFromLoadOn) {
     EXPECT_EQ(form->Tm_Play.Interval(), 150);
     EXPECT_TRUE(form->Tm_Play.Enabled());
 }
@@ -22,22 +21,20 @@ namespace {
 // Ticks are run by hand; the toolbar has its laid-out height of 600 twips at the top edge.
 class StatusTimer : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WindowTest::SetUp();
         form->Tm_Play.setEnabled(false);
         form->ToolBar.Move(0, 0, form->ScaleWidth(), 600);
         shownAtStart = CursorDisplayCount();
     }
 
-    void TearDown() override
-    {
-        while (CursorDisplayCount() < shownAtStart) platform::ShowCursor(true);
+    void TearDown() override {
+        while (CursorDisplayCount() < shownAtStart)
+            platform::ShowCursor(true);
         WindowTest::TearDown();
     }
 
-    void blankToolBar()
-    {
+    void blankToolBar() {
         form->ToolBar.setForeColor(platform::RGB(1, 2, 3));
         form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
     }
@@ -50,10 +47,13 @@ protected:
 
 }  // namespace
 
-TEST_F(StatusTimer, ShowsTheConnectionStateInTheStatusPanel)
-{
+TEST_F(StatusTimer, ShowsTheConnectionStateInTheStatusPanel) {
     const QString connecting = "正在连接，请稍等。。。", buffering = "正在缓冲，请稍等。。。", ready = "准备就绪。";
-    const struct { int state; QString status; bool panel; } ticks[] = {
+    const struct {
+        int state;
+        QString status;
+        bool panel;
+    } ticks[] = {
         {platform::psTransitioning, connecting, true},
         {platform::psBuffering, buffering, true},
         {platform::psReady, ready, true},
@@ -73,8 +73,7 @@ TEST_F(StatusTimer, ShowsTheConnectionStateInTheStatusPanel)
     }
 }
 
-TEST_F(StatusTimer, RedrawsTheVolumeGaugeWhenThePlayerIsReady)
-{
+TEST_F(StatusTimer, RedrawsTheVolumeGaugeWhenThePlayerIsReady) {
     blankToolBar();
     const QImage blank = gauge();
     form->DrawVolumn();
@@ -89,9 +88,11 @@ TEST_F(StatusTimer, RedrawsTheVolumeGaugeWhenThePlayerIsReady)
     }
 }
 
-TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState)
-{
-    const struct { int state; QString status, caption; } ticks[] = {
+TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState) {
+    const struct {
+        int state;
+        QString status, caption;
+    } ticks[] = {
         {platform::psPlaying, "A B 300 千比特/秒", "A B 38 KB/秒"},
         {platform::psStopped, "A B 100 千比特/秒", "A B 12 KB/秒"},
         {platform::psTransitioning, "正在连接 300 千比特/秒 x", "正在连接 300 千比特/秒 x"},
@@ -105,8 +106,7 @@ TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState)
     }
 }
 
-TEST_F(StatusTimer, ShowsTheClock)
-{
+TEST_F(StatusTimer, ShowsTheClock) {
     const QTime before = QTime::currentTime();
     form->Tm_Play_Timer();
     const QTime after = QTime::currentTime();
@@ -116,8 +116,7 @@ TEST_F(StatusTimer, ShowsTheClock)
         << shown.toStdString();
 }
 
-TEST_F(StatusTimer, HidesTheToolbarAndPointerAfterARestAndBringsThemBackWithAMove)
-{
+TEST_F(StatusTimer, HidesTheToolbarAndPointerAfterARestAndBringsThemBackWithAMove) {
     // Per tick: where the pointer is, then what the tick leaves: the rest
     // count, the toolbar's top and visibility, and whether the pointer is hidden.
     struct Tick {
@@ -129,25 +128,31 @@ TEST_F(StatusTimer, HidesTheToolbarAndPointerAfterARestAndBringsThemBackWithAMov
     };
     const QPoint a{100, 100}, b{101, 100}, c{101, 101};
     std::vector<Tick> script = {{a, 0, 0, true, false}};
-    for (int32_t i = 1; i <= 10; ++i) script.push_back({a, i, 0, true, false});
+    for (int32_t i = 1; i <= 10; ++i)
+        script.push_back({a, i, 0, true, false});
     script.insert(script.end(), {
-        {a, 11, -200, true, false},  // slides up a step a tick
-        {a, 12, -400, true, false},
-        {a, 13, -600, true, false},  // its top is at minus its height
-        {a, 14, -600, false, true},  // hidden, with the pointer
-        {a, 15, -600, false, true},
-        {b, 0, -600, true, false},   // a move shows both at once, the toolbar above the edge
-        {c, 0, -400, true, false},   // and slides it down while the pointer moves
-        {b, 0, -200, true, false},
-        {a, 0, 0, true, false},
-        {b, 0, 0, true, false},      // at the edge it stays
-        {b, 1, 0, true, false},
-    });
+                                    {a, 11, -200, true, false},  // slides up a step a tick
+                                    {a, 12, -400, true, false},
+                                    {a, 13, -600, true, false},  // its top is at minus its height
+                                    {a, 14, -600, false, true},  // hidden, with the pointer
+                                    {a, 15, -600, false, true},
+                                    {b, 0, -600, true, false},  // a move shows both at once, the toolbar above the edge
+                                    {c, 0, -400, true, false},  // and slides it down while the pointer moves
+                                    {b, 0, -200, true, false},
+                                    {a, 0, 0, true, false},
+                                    {b, 0, 0, true, false},  // at the edge it stays
+                                    {b, 1, 0, true, false},
+                                });
     // A single move while hidden, then a rest: hidden again 11 ticks later.
-    for (int32_t i = 2; i <= 10; ++i) script.push_back({b, i, 0, true, false});
-    script.insert(script.end(), {{b, 11, -200, true, false}, {b, 12, -400, true, false}, {b, 13, -600, true, false},
-                                 {b, 14, -600, false, true}, {a, 0, -600, true, false}});
-    for (int32_t i = 1; i <= 10; ++i) script.push_back({a, i, -600, true, false});
+    for (int32_t i = 2; i <= 10; ++i)
+        script.push_back({b, i, 0, true, false});
+    script.insert(script.end(), {{b, 11, -200, true, false},
+                                 {b, 12, -400, true, false},
+                                 {b, 13, -600, true, false},
+                                 {b, 14, -600, false, true},
+                                 {a, 0, -600, true, false}});
+    for (int32_t i = 1; i <= 10; ++i)
+        script.push_back({a, i, -600, true, false});
     script.push_back({a, 11, -600, false, true});
 
     form->LastCursorPos = {-1, -1};
@@ -163,8 +168,7 @@ TEST_F(StatusTimer, HidesTheToolbarAndPointerAfterARestAndBringsThemBackWithAMov
     }
 }
 
-TEST_F(StatusTimer, ALongRestCyclesTheRestCountBetween16And1000AndHidesThePointerOnce)
-{
+TEST_F(StatusTimer, ALongRestCyclesTheRestCountBetween16And1000AndHidesThePointerOnce) {
     QCursor::setPos(200, 300);
     form->LastCursorPos = {-1, -1};
     form->Tm_Play_Timer();

@@ -8,8 +8,7 @@
 
 using platform::Screen;
 
-TEST_F(WindowTest, CoversTheScreenFromItsTopLeftCorner)
-{
+TEST_F(WindowTest, CoversTheScreenFromItsTopLeftCorner) {
     EXPECT_EQ(form->ScreenWidth, float(Screen::PixelWidth()));
     EXPECT_EQ(form->ScreenHeight, float(Screen::PixelHeight()));
     EXPECT_EQ(form->widget()->geometry(), QRect(0, 0, Screen::PixelWidth(), Screen::PixelHeight()));
@@ -18,8 +17,7 @@ TEST_F(WindowTest, CoversTheScreenFromItsTopLeftCorner)
     EXPECT_TRUE(form->widget()->windowFlags() & Qt::FramelessWindowHint);
 }
 
-TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer)
-{
+TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer) {
     EXPECT_EQ(mMMS::Channels->Count(), 27);
     EXPECT_EQ(mMMS::SelectedChannel, "");
     const std::vector<std::array<QString, 5>> expected = {
@@ -40,16 +38,14 @@ TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer)
     EXPECT_FALSE(form->VideoStopBox.Visible());
 }
 
-TEST_F(WindowTest, ClosingReleasesTheCatalogue)
-{
+TEST_F(WindowTest, ClosingReleasesTheCatalogue) {
     platform::Unload(*form);
     EXPECT_EQ(mMMS::Channels, nullptr);
     EXPECT_TRUE(form->Unloaded());
     EXPECT_FALSE(form->widget()->isVisible());
 }
 
-TEST_F(WindowTest, ClockLabelAsksForHeitiAndGetsARealChineseFace)
-{
+TEST_F(WindowTest, ClockLabelAsksForHeitiAndGetsARealChineseFace) {
     const QFont font = form->lbl_Time.widget()->font();
     EXPECT_EQ(font.family(), "黑体");
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 15.75);
@@ -58,8 +54,7 @@ TEST_F(WindowTest, ClockLabelAsksForHeitiAndGetsARealChineseFace)
     EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x65F6)));  // 时
 }
 
-TEST_F(WindowTest, NoStatusPanelBeforeAChannelIsChosen)
-{
+TEST_F(WindowTest, NoStatusPanelBeforeAChannelIsChosen) {
     EXPECT_FALSE(form->ProgressBox.Visible());
     EXPECT_FALSE(form->ProgressBox.widget()->isVisible());
 }

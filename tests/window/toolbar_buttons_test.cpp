@@ -11,19 +11,22 @@ struct Look {
 };
 
 const Look Looks[] = {
-    {"TVList", 0, &frm_Play::img_TVList}, {"TVList", 1, &frm_Play::img_TVList_Over},
+    {"TVList", 0, &frm_Play::img_TVList},
+    {"TVList", 1, &frm_Play::img_TVList_Over},
     {"TVList", 2, &frm_Play::img_TVList_Disabled},
-    {"Play", 0, &frm_Play::img_Play},     {"Play", 1, &frm_Play::img_Play_Over},
+    {"Play", 0, &frm_Play::img_Play},
+    {"Play", 1, &frm_Play::img_Play_Over},
     {"Play", 2, &frm_Play::img_Play_Disabled},
-    {"Pause", 0, &frm_Play::img_Pause},   {"Pause", 1, &frm_Play::img_Pause_Over},
+    {"Pause", 0, &frm_Play::img_Pause},
+    {"Pause", 1, &frm_Play::img_Pause_Over},
     {"Pause", 2, &frm_Play::img_Pause_Disabled},
-    {"Stop", 0, &frm_Play::img_Stop},     {"Stop", 1, &frm_Play::img_Stop_Over},
+    {"Stop", 0, &frm_Play::img_Stop},
+    {"Stop", 1, &frm_Play::img_Stop_Over},
     {"Stop", 2, &frm_Play::img_Stop_Disabled},
 };
 }  // namespace
 
-TEST_F(ToolbarTest, EachButtonShowsItsPictureForEachLookOverAFreshBackground)
-{
+TEST_F(ToolbarTest, EachButtonShowsItsPictureForEachLookOverAFreshBackground) {
     for (const Look& look : Looks)
         for (const float x : {180.0f, 780.0f, 1380.0f}) {
             SCOPED_TRACE(testing::Message() << look.name << " status " << look.status << " at " << x);
@@ -36,15 +39,13 @@ TEST_F(ToolbarTest, EachButtonShowsItsPictureForEachLookOverAFreshBackground)
         }
 }
 
-TEST_F(ToolbarTest, RepaintingAButtonLeavesNoTraceOfItsEarlierLook)
-{
+TEST_F(ToolbarTest, RepaintingAButtonLeavesNoTraceOfItsEarlierLook) {
     form->ToolBar_DrawButton("Pause", 780, 180, 1);  // 16 x 16 pixels
     form->ToolBar_DrawButton("Play", 780, 180, 2);   // 16 x 15 pixels
     EXPECT_TRUE(ShowsButtonPlace(780, 180, &form->img_Play_Disabled));
 }
 
-TEST_F(ToolbarTest, AnUnknownNameOrLookLeavesOnlyTheBackground)
-{
+TEST_F(ToolbarTest, AnUnknownNameOrLookLeavesOnlyTheBackground) {
     const struct {
         const char* name;
         int16_t status;

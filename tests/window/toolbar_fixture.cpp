@@ -9,18 +9,23 @@ using testing::AssertionResult;
 using testing::AssertionSuccess;
 
 namespace {
-constexpr int Tw = 15;  // twips per pixel on the test screen
+constexpr int Tw = 15;    // twips per pixel on the test screen
 constexpr int Rows = 40;  // the toolbar's height in pixels
 
-long rgb(QRgb pixel) { return long(pixel & 0xFFFFFF); }
+long rgb(QRgb pixel) {
+    return long(pixel & 0xFFFFFF);
+}
 
 // Whole pixels inside x1..x2 (twips).
-int firstPixel(float x1) { return int(std::ceil(x1 / Tw)); }
-int endPixel(float x2) { return int(std::floor(x2 / Tw)); }
+int firstPixel(float x1) {
+    return int(std::ceil(x1 / Tw));
+}
+int endPixel(float x2) {
+    return int(std::floor(x2 / Tw));
+}
 }  // namespace
 
-void ToolbarTest::SetUp()
-{
+void ToolbarTest::SetUp() {
     WindowTest::SetUp();
     ASSERT_FLOAT_EQ(platform::Screen::TwipsPerPixelX(), Tw);
     ASSERT_FLOAT_EQ(form->img_BGToolbar.Height(), Rows * Tw);
@@ -29,32 +34,30 @@ void ToolbarTest::SetUp()
     player->calls.clear();  // the start volume, set while loading
 }
 
-void ToolbarTest::setStates(const char* states)
-{
-    for (int row = 0; row < 3; ++row) form->ToolButtons.at(row)[3] = QString(QChar(states[row]));
+void ToolbarTest::setStates(const char* states) {
+    for (int row = 0; row < 3; ++row)
+        form->ToolButtons.at(row)[3] = QString(QChar(states[row]));
 }
 
-void ToolbarTest::cover(Colour colour)
-{
+void ToolbarTest::cover(Colour colour) {
     form->ToolBar.setForeColor(colour);
     form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
 }
 
-AssertionResult ToolbarTest::Shows(const platform::Image& image, float x, float y) const
-{
+AssertionResult ToolbarTest::Shows(const platform::Image& image, float x, float y) const {
     const QImage& picture = image.Picture().image();
     for (int j = 0; j < picture.height(); ++j)
         for (int i = 0; i < picture.width(); ++i) {
             const long seen = form->ToolBar.Point(x + float(i * Tw), y + float(j * Tw));
             if (seen != rgb(picture.pixel(i, j)))
-                return AssertionFailure() << "picture pixel (" << i << ", " << j << ") at twips (" << x << ", " << y
-                                          << ") reads " << std::hex << seen << " instead of " << rgb(picture.pixel(i, j));
+                return AssertionFailure()
+                       << "picture pixel (" << i << ", " << j << ") at twips (" << x << ", " << y << ") reads "
+                       << std::hex << seen << " instead of " << rgb(picture.pixel(i, j));
         }
     return AssertionSuccess();
 }
 
-AssertionResult ToolbarTest::ShowsButtonPlace(float x, float y, const platform::Image* look) const
-{
+AssertionResult ToolbarTest::ShowsButtonPlace(float x, float y, const platform::Image* look) const {
     const QImage canvas = form->ToolBar.Snapshot();
     const QImage background = form->img_BGToolbar.Picture().image();
     const QImage picture = look ? look->Picture().image() : QImage();
@@ -66,14 +69,13 @@ AssertionResult ToolbarTest::ShowsButtonPlace(float x, float y, const platform::
             const bool onPicture = picture.valid(i, j);
             const long expected = rgb(onPicture ? picture.pixel(i, j) : background.pixel(0, py));
             if (rgb(canvas.pixel(px, py)) != expected)
-                return AssertionFailure() << (onPicture ? "picture" : "background") << " expected at pixel (" << px << ", "
-                                          << py << "), reads " << std::hex << rgb(canvas.pixel(px, py));
+                return AssertionFailure() << (onPicture ? "picture" : "background") << " expected at pixel (" << px
+                                          << ", " << py << "), reads " << std::hex << rgb(canvas.pixel(px, py));
         }
     return AssertionSuccess();
 }
 
-AssertionResult ToolbarTest::ShowsGauge(float fillEnd, float knobLeft) const
-{
+AssertionResult ToolbarTest::ShowsGauge(float fillEnd, float knobLeft) const {
     const QImage canvas = form->ToolBar.Snapshot();
     const QImage background = form->img_BGToolbar.Picture().image();
     const QImage track = form->img_Progress.Picture().image();
@@ -103,14 +105,13 @@ AssertionResult ToolbarTest::ShowsGauge(float fillEnd, float knobLeft) const
                 what = "background";
             }
             if (rgb(canvas.pixel(px, py)) != expected)
-                return AssertionFailure() << what << " expected at pixel (" << px << ", " << py << "), reads " << std::hex
-                                          << rgb(canvas.pixel(px, py));
+                return AssertionFailure() << what << " expected at pixel (" << px << ", " << py << "), reads "
+                                          << std::hex << rgb(canvas.pixel(px, py));
         }
     return AssertionSuccess();
 }
 
-AssertionResult ToolbarTest::Untouched(float x1, float x2, Colour colour) const
-{
+AssertionResult ToolbarTest::Untouched(float x1, float x2, Colour colour) const {
     const QImage canvas = form->ToolBar.Snapshot();
     for (int px = firstPixel(x1); px < endPixel(x2); ++px)
         for (int py = 0; py < Rows; ++py)

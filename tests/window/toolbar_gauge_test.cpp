@@ -3,8 +3,7 @@
 
 #include <QImage>
 
-TEST_F(ToolbarTest, GaugeShowsTheVolumeAsFillAndKnob)
-{
+TEST_F(ToolbarTest, GaugeShowsTheVolumeAsFillAndKnob) {
     const struct {
         int volume;
         float fillEnd, knobLeft;
@@ -27,8 +26,7 @@ TEST_F(ToolbarTest, GaugeShowsTheVolumeAsFillAndKnob)
     }
 }
 
-TEST_F(ToolbarTest, ALowerVolumeLeavesNoTraceOfTheLongerFill)
-{
+TEST_F(ToolbarTest, ALowerVolumeLeavesNoTraceOfTheLongerFill) {
     player->volume = 100;
     form->DrawVolumn();
     player->volume = 20;
@@ -36,8 +34,7 @@ TEST_F(ToolbarTest, ALowerVolumeLeavesNoTraceOfTheLongerFill)
     EXPECT_TRUE(ShowsGauge(2160, 2120));
 }
 
-TEST_F(ToolbarTest, DrawingTheSameVolumeAgainGivesTheSamePicture)
-{
+TEST_F(ToolbarTest, DrawingTheSameVolumeAgainGivesTheSamePicture) {
     form->DrawVolumn();
     const QImage first = form->ToolBar.Snapshot();
     form->DrawVolumn();

@@ -16,31 +16,30 @@ const char* const Names[] = {"TVList", "Play", "Stop"};
 Image frm_Play::*const NormalLooks[] = {&frm_Play::img_TVList, &frm_Play::img_Play, &frm_Play::img_Stop};
 Image frm_Play::*const OverLooks[] = {&frm_Play::img_TVList_Over, &frm_Play::img_Play_Over, &frm_Play::img_Stop_Over};
 
-float RowLeft(int row) { return float(600 * row + 180); }
+float RowLeft(int row) {
+    return float(600 * row + 180);
+}
 
 // The pointer's place for each kind of region; (5000, 300) lies between the gauge and the labels.
-std::pair<float, float> PointAt(Where where, float windowWidth)
-{
+std::pair<float, float> PointAt(Where where, float windowWidth) {
     switch (where) {
-    case Where::Close: return {windowWidth - 380, 300};
-    case Where::Row0: return {RowLeft(0) + 120, 300};
-    case Where::Row1: return {RowLeft(1) + 120, 300};
-    case Where::Row2: return {RowLeft(2) + 120, 300};
-    case Where::Nowhere: break;
+        case Where::Close: return {windowWidth - 380, 300};
+        case Where::Row0: return {RowLeft(0) + 120, 300};
+        case Where::Row1: return {RowLeft(1) + 120, 300};
+        case Where::Row2: return {RowLeft(2) + 120, 300};
+        case Where::Nowhere: break;
     }
     return {5000, 300};
 }
 
-QMouseEvent* PointerEvent(QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
+QMouseEvent* PointerEvent(QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons buttons) {
     return new QMouseEvent(type, pixel, pixel, button, buttons, Qt::NoModifier);
 }
 }  // namespace
 
 // ---------------------------------------------------------------- pointer-over looks
 
-TEST_F(ToolbarTest, MovingWithNoButtonOrACombinationFollowsTheMarkerTransitions)
-{
+TEST_F(ToolbarTest, MovingWithNoButtonOrACombinationFollowsTheMarkerTransitions) {
     const struct {
         const char* what;
         const char* states;
@@ -78,9 +77,9 @@ TEST_F(ToolbarTest, MovingWithNoButtonOrACombinationFollowsTheMarkerTransitions)
 
             EXPECT_EQ(form->HoverButton, t.to);
             switch (t.close) {
-            case CloseLook::Untouched: EXPECT_TRUE(Untouched(W() - 500, W() - 260)); break;
-            case CloseLook::Over: EXPECT_TRUE(Shows(form->img_Close_Over, W() - 500, 180)); break;
-            case CloseLook::Normal: EXPECT_TRUE(Shows(form->img_Close, W() - 500, 180)); break;
+                case CloseLook::Untouched: EXPECT_TRUE(Untouched(W() - 500, W() - 260)); break;
+                case CloseLook::Over: EXPECT_TRUE(Shows(form->img_Close_Over, W() - 500, 180)); break;
+                case CloseLook::Normal: EXPECT_TRUE(Shows(form->img_Close, W() - 500, 180)); break;
             }
             for (int row = 0; row < 3; ++row) {
                 SCOPED_TRACE(testing::Message() << "row " << row);
@@ -95,8 +94,7 @@ TEST_F(ToolbarTest, MovingWithNoButtonOrACombinationFollowsTheMarkerTransitions)
         }
 }
 
-TEST_F(ToolbarTest, MovingWithTheLeftOrRightButtonHeldChangesNoLook)
-{
+TEST_F(ToolbarTest, MovingWithTheLeftOrRightButtonHeldChangesNoLook) {
     setStates("000");
     for (const int16_t button : {1, 2})
         for (const Where where : {Where::Close, Where::Row1, Where::Nowhere})
@@ -110,17 +108,16 @@ TEST_F(ToolbarTest, MovingWithTheLeftOrRightButtonHeldChangesNoLook)
             }
 }
 
-TEST_F(ToolbarTest, ButtonAndCloseEdgesAreOutside)
-{
+TEST_F(ToolbarTest, ButtonAndCloseEdgesAreOutside) {
     setStates("000");
     const float w = W();
     const struct {
         float x, y;
         int16_t to;
     } points[] = {
-        {780, 300, -1},      {1020, 300, -1},     {900, 180, -1},     {900, 420, -1},
-        {781, 181, 1},       {1019, 419, 1},      {w - 500, 300, -1}, {w - 260, 300, -1},
-        {w - 380, 180, -1},  {w - 380, 420, -1},  {w - 499, 181, -2}, {w - 261, 419, -2},
+        {780, 300, -1},     {1020, 300, -1},    {900, 180, -1},     {900, 420, -1},
+        {781, 181, 1},      {1019, 419, 1},     {w - 500, 300, -1}, {w - 260, 300, -1},
+        {w - 380, 180, -1}, {w - 380, 420, -1}, {w - 499, 181, -2}, {w - 261, 419, -2},
     };
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
@@ -130,8 +127,7 @@ TEST_F(ToolbarTest, ButtonAndCloseEdgesAreOutside)
     }
 }
 
-TEST_F(ToolbarTest, TheCloseButtonIsPlacedFromTheWindowsWidthNotTheToolbars)
-{
+TEST_F(ToolbarTest, TheCloseButtonIsPlacedFromTheWindowsWidthNotTheToolbars) {
     form->ToolBar.Move(0, 0, W() + 3000, form->img_BGToolbar.Height());
     cover(Marker);
     form->ToolBar_MouseMove(0, 0, W() + 3000 - 380, 300);
@@ -143,17 +139,15 @@ TEST_F(ToolbarTest, TheCloseButtonIsPlacedFromTheWindowsWidthNotTheToolbars)
 
 // ---------------------------------------------------------------- the volume
 
-TEST_F(ToolbarTest, ClickingOrDraggingOnTheGaugeSetsTheVolumeFromOneToAHundred)
-{
+TEST_F(ToolbarTest, ClickingOrDraggingOnTheGaugeSetsTheVolumeFromOneToAHundred) {
     const struct {
         float x, y;
         int volume;  // 0: left as it was
     } points[] = {
-        {1980, 300, 0},   // the left edge is on the gauge but stands for 0
-        {1984, 300, 0},   // within the first half percent
-        {1985, 300, 1},   {2250, 300, 30}, {2700, 300, 80}, {2880, 300, 100},  // the right edge
-        {1979, 300, 0},   {2881, 300, 0},  {2430, 180, 0},  {2430, 420, 0},
-        {2430, 181, 50},  {2430, 419, 50},
+        {1980, 300, 0},  // the left edge is on the gauge but stands for 0
+        {1984, 300, 0},  // within the first half percent
+        {1985, 300, 1}, {2250, 300, 30}, {2700, 300, 80}, {2880, 300, 100},  // the right edge
+        {1979, 300, 0}, {2881, 300, 0},  {2430, 180, 0},  {2430, 420, 0},   {2430, 181, 50}, {2430, 419, 50},
     };
     for (const auto handler : {&frm_Play::ToolBar_MouseDown, &frm_Play::ToolBar_MouseMove})
         for (const auto& p : points) {
@@ -177,22 +171,20 @@ TEST_F(ToolbarTest, ClickingOrDraggingOnTheGaugeSetsTheVolumeFromOneToAHundred)
         }
 }
 
-TEST_F(ToolbarTest, DraggingPastTheGaugeKeepsTheLastVolumeSetOnIt)
-{
+TEST_F(ToolbarTest, DraggingPastTheGaugeKeepsTheLastVolumeSetOnIt) {
     for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{{2880, 300}, {2950, 300}, {3500, 300}}) {
         form->ToolBar_MouseMove(1, 0, x, y);
     }
     EXPECT_EQ(player->volume, 100);
-    for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{{2025, 300}, {1900, 300}, {1000, 300},
-                                                                          {2400, 100}, {2400, 500}}) {
+    for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{
+             {2025, 300}, {1900, 300}, {1000, 300}, {2400, 100}, {2400, 500}}) {
         form->ToolBar_MouseMove(1, 0, x, y);
     }
     EXPECT_EQ(player->volume, 5);
     EXPECT_TRUE(ShowsGauge(2025, 1985));
 }
 
-TEST_F(ToolbarTest, OnlyTheLeftButtonClicks)
-{
+TEST_F(ToolbarTest, OnlyTheLeftButtonClicks) {
     setStates("000");
     for (const int16_t button : {0, 2, 3, 4})
         for (const Where where : {Where::Close, Where::Row1, Where::Row2}) {
@@ -205,8 +197,7 @@ TEST_F(ToolbarTest, OnlyTheLeftButtonClicks)
     EXPECT_TRUE(Untouched(0, W()));
 }
 
-TEST_F(ToolbarTest, ADisabledButtonOverTheGaugeRunsNoCommandButStillSetsTheVolume)
-{
+TEST_F(ToolbarTest, ADisabledButtonOverTheGaugeRunsNoCommandButStillSetsTheVolume) {
     form->ToolButtons.at(2)[1] = "2200";  // the Stop button moved over the gauge, disabled
     form->ToolButtons.at(2)[3] = "2";
     form->ToolBar_MouseDown(1, 0, 2250, 300);
@@ -216,8 +207,7 @@ TEST_F(ToolbarTest, ADisabledButtonOverTheGaugeRunsNoCommandButStillSetsTheVolum
     EXPECT_TRUE(ShowsGauge(2250, 2210));
 }
 
-TEST_F(ToolbarTest, ANewerPointerPositionHandledWhileWaitingIsNotOverwritten)
-{
+TEST_F(ToolbarTest, ANewerPointerPositionHandledWhileWaitingIsNotOverwritten) {
     // The drag reaches pixel 165 (2475 twips, volume 55) while the handler for 2250 (volume 30) waits.
     QCoreApplication::postEvent(form->ToolBar.widget(),
                                 PointerEvent(QEvent::MouseMove, {165, 20}, Qt::NoButton, Qt::LeftButton));
@@ -226,8 +216,7 @@ TEST_F(ToolbarTest, ANewerPointerPositionHandledWhileWaitingIsNotOverwritten)
     EXPECT_TRUE(ShowsGauge(2475, 2435));
 }
 
-TEST_F(ToolbarTest, APointerLeavingTheGaugeWhileWaitingDoesNotCancelTheVolume)
-{
+TEST_F(ToolbarTest, APointerLeavingTheGaugeWhileWaitingDoesNotCancelTheVolume) {
     QCoreApplication::postEvent(form->ToolBar.widget(),
                                 PointerEvent(QEvent::MouseMove, {400, 20}, Qt::NoButton, Qt::LeftButton));
     form->ToolBar_MouseMove(1, 0, 2250, 300);
@@ -237,8 +226,7 @@ TEST_F(ToolbarTest, APointerLeavingTheGaugeWhileWaitingDoesNotCancelTheVolume)
 
 // ---------------------------------------------------------------- closing
 
-TEST_F(ToolbarTest, TheCloseButtonStopsThePlayerAndThenClosesTheWindow)
-{
+TEST_F(ToolbarTest, TheCloseButtonStopsThePlayerAndThenClosesTheWindow) {
     player->state = platform::psPlaying;
     form->HoverButton = -2;
     QStringList callsWhenClosing;
@@ -258,8 +246,7 @@ TEST_F(ToolbarTest, TheCloseButtonStopsThePlayerAndThenClosesTheWindow)
     EXPECT_EQ(form->HoverButton, -2);
 }
 
-TEST_F(ToolbarTest, ClicksOnTheCloseButtonsEdgesDoNotClose)
-{
+TEST_F(ToolbarTest, ClicksOnTheCloseButtonsEdgesDoNotClose) {
     const float w = W();
     for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{
              {w - 500, 300}, {w - 260, 300}, {w - 380, 180}, {w - 380, 420}}) {
@@ -269,8 +256,7 @@ TEST_F(ToolbarTest, ClicksOnTheCloseButtonsEdgesDoNotClose)
     EXPECT_TRUE(player->calls.isEmpty());
 }
 
-TEST_F(ToolbarTest, InANarrowWindowTheCloseButtonComesFirst)
-{
+TEST_F(ToolbarTest, InANarrowWindowTheCloseButtonComesFirst) {
     setStates("000");
     form->Move(0, 0, 2400, 9000);  // the close button spans 1900..2140, over the gauge's left end
     ASSERT_FLOAT_EQ(W(), 2400);
@@ -285,8 +271,7 @@ TEST_F(ToolbarTest, InANarrowWindowTheCloseButtonComesFirst)
 
 // ---------------------------------------------------------------- commands
 
-TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand)
-{
+TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand) {
     const struct {
         Where where;
         const char* firstCall;  // what the command asks of the player
@@ -314,14 +299,13 @@ TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand)
     }
 }
 
-TEST_F(ToolbarTest, DisabledButtonsEdgesAndOtherNamesRunNoCommand)
-{
+TEST_F(ToolbarTest, DisabledButtonsEdgesAndOtherNamesRunNoCommand) {
     const struct {
         const char* states;
         float x, y;
     } misses[] = {
-        {"222", 300, 300}, {"222", 900, 300}, {"222", 1500, 300},  // disabled
-        {"000", 780, 300}, {"000", 1020, 300}, {"000", 900, 180}, {"000", 900, 420},  // edges
+        {"222", 300, 300}, {"222", 900, 300},  {"222", 1500, 300},                     // disabled
+        {"000", 780, 300}, {"000", 1020, 300}, {"000", 900, 180},  {"000", 900, 420},  // edges
     };
     for (const auto& miss : misses) {
         SCOPED_TRACE(testing::Message() << miss.states << " (" << miss.x << ", " << miss.y << ")");
@@ -336,8 +320,7 @@ TEST_F(ToolbarTest, DisabledButtonsEdgesAndOtherNamesRunNoCommand)
 
 // ---------------------------------------------------------------- the real pointer
 
-TEST_F(ToolbarTest, RealPointerEventsReachTheHandlers)
-{
+TEST_F(ToolbarTest, RealPointerEventsReachTheHandlers) {
     setStates("000");
     QWidget* toolbar = form->ToolBar.widget();
     std::unique_ptr<QMouseEvent> event(PointerEvent(QEvent::MouseMove, {60, 20}, Qt::NoButton, Qt::NoButton));
