@@ -28,12 +28,25 @@ TEST(PageSizeFor, CountsWholeRowsLessTwoTimesTheColumns) {
         int columns;
         int size;
     } cases[] = {
-        {5850, 2, 16},    {7740, 3, 33},   {11250, 7, 119},  // 600, 768 and 1080 pixels high
-        {23400, 14, 532},                                    // 3840 x 2160 pixels
-        {1740, 1, 1},     {1739, 7, 0},    {1160, 7, 0},    {1159, 7, -7}, {1100, 7, -7}, {579, 7, -14},
-        {0, 7, -14},      {-500, 7, -14},  {-580, 7, -21},  {5850, 0, 0},  {1100, 0, 0},  // no column, nothing on a
-                                                                                          // page
-        {1738.5f, 1, 0},  {1739.5f, 1, 1}, {1740.5f, 1, 1},  // halves to even: 1738, 1740, 1740
+        {5850, 2, 16},
+        {7740, 3, 33},
+        {11250, 7, 119},   // 600, 768 and 1080 pixels high
+        {23400, 14, 532},  // 3840 x 2160 pixels
+        {1740, 1, 1},
+        {1739, 7, 0},
+        {1160, 7, 0},
+        {1159, 7, -7},
+        {1100, 7, -7},
+        {579, 7, -14},
+        {0, 7, -14},
+        {-500, 7, -14},
+        {-580, 7, -21},
+        {5850, 0, 0},
+        {1100, 0, 0},  // no column, nothing on a
+                       // page
+        {1738.5f, 1, 0},
+        {1739.5f, 1, 1},
+        {1740.5f, 1, 1},  // halves to even: 1738, 1740, 1740
     };
     for (const auto& c : cases)
         EXPECT_EQ(PageSizeFor(c.height, int16_t(c.columns)), c.size) << c.height << " " << c.columns;
