@@ -11,6 +11,8 @@ packages=(
   fonts-wqy-zenhei
   # tests: virtual display, pointer and keys, stream server and clip, session bus
   xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus dpkg-dev
+  # package checks: Debian's checker, menu entry, AppStream data, manual page
+  lintian desktop-file-utils appstream man-db groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,10 +4,41 @@
 #include "platform/helpers.h"
 
 namespace {
-const char* const Usage =
-    "usage: livetv [--server LETTER=HOST[:PORT]]... [--channels]\n"
-    "  --server    point the channels of server LETTER (A to H) at HOST for this run\n"
-    "  --channels  print the catalogue (number, name, stream address) and exit";
+
+// Every option with its help line, in the order --help lists them; the usage
+// line is made from the same rows.
+struct OptionHelp {
+    const char* name;
+    const char* argument;  // empty for a switch
+    bool repeatable;
+    const char* help;
+};
+constexpr OptionHelp Options[] = {
+    {"--server", "LETTER=HOST[:PORT]", true, "point the channels of server LETTER (A to H) at HOST for this run"},
+    {"--channels", "", false, "print the catalogue (number, name, stream address) and exit"},
+    {"--version", "", false, "print the name and version and exit"},
+    {"--help", "", false, "print this help and exit (also -h)"},
+};
+
+QString spelled(const OptionHelp& option) {
+    return *option.argument ? QStringLiteral("%1 %2").arg(QLatin1String(option.name), QLatin1String(option.argument))
+                            : QLatin1String(option.name);
+}
+
+QString usageLine() {
+    QString line = QStringLiteral("usage: livetv");
+    for (const OptionHelp& option : Options)
+        line += QStringLiteral(" [%1]%2").arg(spelled(option), QLatin1String(option.repeatable ? "..." : ""));
+    return line;
+}
+
+QString help() {
+    QStringList lines{usageLine()};
+    for (const OptionHelp& option : Options)
+        lines << QStringLiteral("  %1  %2").arg(spelled(option), -28).arg(QLatin1String(option.help));
+    lines << QStringLiteral("environment: LIVETV_TRACE=FILE (or - for standard error) traces the engine's events");
+    return lines.join(QLatin1Char('\n'));
+}
 
 // One line per channel: number, name and stream address, tab-separated.
 QString catalogueListing() {
@@ -22,7 +53,7 @@ QString catalogueListing() {
 }
 
 CommandLineResult fail(const QString& why) {
-    return {2, QStringLiteral("livetv: %1\n%2").arg(why, QLatin1String(Usage))};
+    return {2, QStringLiteral("livetv: %1\n%2\n(livetv --help lists the options)").arg(why, usageLine())};
 }
 }  // namespace
 
@@ -31,7 +62,9 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
-            return {0, QLatin1String(Usage)};
+            return {0, help()};
+        if (argument == QLatin1String("--version"))
+            return {0, QStringLiteral("livetv " LIVETV_VERSION)};
         if (argument == QLatin1String("--channels")) {
             listChannels = true;
             continue;

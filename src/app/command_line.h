@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: `--server LETTER=HOST[:PORT]`, repeatable.
+// The program's command line: `--server LETTER=HOST[:PORT]` (repeatable),
+// `--channels`, `--version` and `--help`.
 #include <QString>
 #include <QStringList>
 

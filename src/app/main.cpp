@@ -1,3 +1,5 @@
+// Start-up: the command line is settled first (it may print and exit), then
+// the application and its one window.
 #include "app/command_line.h"
 #include "app/frm_Play.h"
 #include "platform/application.h"
@@ -20,6 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("livetv"));
     QApplication::setApplicationDisplayName(QStringLiteral("直播电视"));
+    QApplication::setApplicationVersion(QStringLiteral(LIVETV_VERSION));
     platform::PrepareApplication();
 
     frm_Play window(platform::CreateMpvPlayer);
