@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("直播电视"));
     platform::PrepareApplication();
 
-    frm_Play window(platform::CreateMpvPlayer);
+    frm_Play window(platform::CreatePlayer);
     // For start-up timing: when the first page of channels is on screen.
     platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();

@@ -56,6 +56,6 @@ public:
 using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>(PictureBox& container)>;
 
 // The player the program uses: libmpv, its picture painted inside `container`.
-std::unique_ptr<MediaPlayer> CreateMpvPlayer(PictureBox& container);
+std::unique_ptr<MediaPlayer> CreatePlayer(PictureBox& container);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 
 void EngineWindowTest::SetUp() {
-    form = std::make_unique<frm_Play>(platform::CreateMpvPlayer);
+    form = std::make_unique<frm_Play>(platform::CreatePlayer);
     form->Show();
     waitFor([] { return false; }, 50);
 }
