@@ -44,7 +44,6 @@ public:
     void stop();                                                     // by the user
     void reset();                                                    // no address: idle
 
-    const QString& address() const { return address_; }
     Phase phase() const { return phase_; }
     int playState() const { return state_; }
     const QString& status() const { return status_; }
