@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     form.Move(0, 0, width * tx, height * ty);
     box.Move(0, 0, width * tx, height * ty);
     form.Show();
-    auto player = platform::CreateMpvPlayer(box);
+    auto player = platform::CreatePlayer(box);
     player->setStretchToFit(true);
     player->Move(0, 0, width * tx, height * ty);
 

@@ -2,6 +2,7 @@
 #include "app/frm_Play.h"
 #include "app/mScreen.h"
 #include "catalogue/mMMS.h"
+#include "toolbar/button_names.h"
 
 using platform::Screen;
 
@@ -16,9 +17,9 @@ void frm_Play::Form_Load() {
     mScreen::DisableScreenSaver();
     HoverButton = -1;
     ToolButtons = {
-        {"TVList", "180", "180", "2", ""},
-        {"Play", "780", "180", "2", ""},
-        {"Stop", "1380", "180", "2", ""},
+        {toolbar::TVListButton, "180", "180", "2", ""},
+        {toolbar::PlayButton, "780", "180", "2", ""},
+        {toolbar::StopButton, "1380", "180", "2", ""},
     };
     ScreenWidth = float(Screen::PixelWidth());
     ScreenHeight = float(Screen::PixelHeight());

@@ -3,6 +3,7 @@
 // them end in WMPlayer_KeyDown. No other key has a meaning.
 #include "app/frm_Play.h"
 #include "playback/button_rows.h"
+#include "toolbar/button_names.h"
 
 namespace {
 constexpr int16_t SpaceBar = 32;
@@ -25,13 +26,13 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
         return;
     // The player's state decides, not the buttons' states: the rows are found by name only.
     if (WMPlayer->playState() == platform::psPlaying) {
-        const int stop = FindButtonRow(*this, "Stop");
+        const int stop = FindButtonRow(*this, toolbar::StopButton);
         if (stop >= 0)
             tolStop_Click(int16_t(stop));
         return;
     }
     if (WMPlayer->playState() == platform::psStopped) {
-        const int play = FindButtonRow(*this, "Play");
+        const int play = FindButtonRow(*this, toolbar::PlayButton);
         if (play >= 0)
             tolPlay_Click(int16_t(play));
     }

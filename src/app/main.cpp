@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(LIVETV_VERSION));
     platform::PrepareApplication();
 
-    frm_Play window(platform::CreateMpvPlayer);
+    frm_Play window(platform::CreatePlayer);
     // For start-up timing: when the first page of channels is on screen.
     platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();

@@ -20,24 +20,41 @@ enum PlayState : int {
     psReady = 10,
 };
 
+// Every operation returns at once, on the user interface thread: the player
+// never waits for a server or for its engine. What a command starts goes on
+// afterwards and shows in playState and status, which read the latest values
+// and never block. No operation raises; only making the player may (see
+// CreatePlayer).
 class MediaPlayer {
 public:
     virtual ~MediaPlayer() = default;
 
+    // Kept and read back; the picture has neither a context menu nor controls of its own.
     virtual void setEnableContextMenu(bool on) = 0;
     virtual void setUiMode(const QString& mode) = 0;
+    // Whether the picture fills its place (keeping its aspect, with black bars) or keeps its own size.
     virtual void setStretchToFit(bool on) = 0;
 
     virtual int settingsVolume() const = 0;  // 0..100
+    // Clamped to 0..100; the stream playing now and every later one play at it.
     virtual void setSettingsVolume(int volume) = 0;
 
-    virtual QString URL() const = 0;
-    virtual void setURL(const QString& address) = 0;  // starts playing by itself
+    virtual QString URL() const = 0;  // the address last set, empty at first
+    // Starts playing `address` by itself, replacing whatever played: playState
+    // is psTransitioning and status says it connects when this returns (or,
+    // for the prerolled address, whatever the preroll reached). An empty
+    // address stops everything: state psUndefined, no status, no picture.
+    virtual void setURL(const QString& address) = 0;
 
-    virtual void controlsPlay() = 0;  // the address last set, again
+    // The address last set, again, when it is stopped, failed or ended: state
+    // psTransitioning when this returns. Otherwise (no address, or connecting,
+    // buffering or playing) nothing changes.
+    virtual void controlsPlay() = 0;
+    // Stops the stream and any pending reconnection: state psStopped and the
+    // picture gone when this returns. Without an address nothing changes.
     virtual void controlsStop() = 0;
 
-    virtual int playState() const = 0;
+    virtual int playState() const = 0;  // a PlayState
     virtual QString status() const = 0;
 
     // Places the picture inside its container, in twips.
@@ -49,13 +66,14 @@ public:
     // other address drops it, and so does a time limit; nothing else changes.
     virtual void Preroll(const QString& /*address*/) {}
 
-    // Raised while the player has the keyboard focus.
+    // Raised on the user interface thread while the player has the keyboard focus.
     std::function<void(int16_t KeyCode, int16_t Shift)> KeyDown;
 };
 
 using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>(PictureBox& container)>;
 
 // The player the program uses: libmpv, its picture painted inside `container`.
-std::unique_ptr<MediaPlayer> CreateMpvPlayer(PictureBox& container);
+// Raises RuntimeError when the engine cannot be started.
+std::unique_ptr<MediaPlayer> CreatePlayer(PictureBox& container);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/mpv_frames.h"
 
 #include "platform/errors.h"
-#include "platform/mpv_trace.h"
+#include "platform/trace.h"
 
 #include <mpv/render.h>
 

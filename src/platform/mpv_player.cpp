@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/event_boundary.h"
 #include "platform/mpv_stream.h"
-#include "platform/mpv_trace.h"
+#include "platform/trace.h"
 #include "platform/video_view.h"
 
 #include <QtGlobal>
@@ -18,7 +18,7 @@ constexpr int PrerollLimitMs = 30000;
 
 }  // namespace
 
-std::unique_ptr<MediaPlayer> CreateMpvPlayer(PictureBox& container) {
+std::unique_ptr<MediaPlayer> CreatePlayer(PictureBox& container) {
     return std::make_unique<MpvPlayer>(container);
 }
 

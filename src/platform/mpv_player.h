@@ -4,7 +4,7 @@
 // the player shows. A second, silent stream prerolls the channel the window
 // expects to be started next: when that address is set, the two change roles
 // and its latest clean picture shows at once.
-// CreateMpvPlayer (media_player.h) makes it, its picture a child widget of the container.
+// CreatePlayer (media_player.h) makes it, its picture a child widget of the container.
 #include "platform/media_player.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "platform/paint_trace.h"
 
-#include "platform/mpv_trace.h"
+#include "platform/trace.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "platform/video_view.h"
 
-#include "platform/mpv_trace.h"
+#include "platform/trace.h"
 #include "platform/qt_input.h"
 
 #include <QKeyEvent>

@@ -3,6 +3,7 @@
 #include "app/frm_Play.h"
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
+#include "toolbar/button_names.h"
 
 void frm_Play::List_Menu_Click() {
     if (mMMS::SelectedChannel.isEmpty())
@@ -10,15 +11,15 @@ void frm_Play::List_Menu_Click() {
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
-        if (button[0] == "TVList") {
+        if (button[0] == toolbar::TVListButton) {
             button[3] = "0";
             VideoListBox.setVisible(false);
             RedrawButtonRow(*this, row);
-        } else if (button[0] == "Play") {
-            button[0] = "Pause";
+        } else if (button[0] == toolbar::PlayButton) {
+            button[0] = toolbar::PauseButton;
             button[3] = "2";
             RedrawButtonRow(*this, row);
-        } else if (button[0] == "Stop") {
+        } else if (button[0] == toolbar::StopButton) {
             button[3] = "0";
             RedrawButtonRow(*this, row);
         }

@@ -6,6 +6,7 @@
 #include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
 #include "playback/button_rows.h"
+#include "toolbar/button_names.h"
 
 namespace {
 
@@ -20,29 +21,29 @@ void setButton(frm_Play& form, int row, const QString& name, const QString& stat
 
 void frm_Play::tolStop_Click(int16_t ButtonIndex) {
     WMPlayer->controlsStop();
-    setButton(*this, ButtonIndex, "Stop", "2");
+    setButton(*this, ButtonIndex, toolbar::StopButton, "2");
     VideoStopBox.setVisible(true);
-    const int pause = FindButtonRow(*this, "Pause");
+    const int pause = FindButtonRow(*this, toolbar::PauseButton);
     if (pause >= 0)
-        setButton(*this, pause, "Play", "0");
+        setButton(*this, pause, toolbar::PlayButton, "0");
 }
 
 void frm_Play::tolPlay_Click(int16_t ButtonIndex) {
     WMPlayer->controlsPlay();  // the address last given, again
-    setButton(*this, ButtonIndex, "Pause", "2");
+    setButton(*this, ButtonIndex, toolbar::PauseButton, "2");
     VideoStopBox.setVisible(false);
-    const int stop = FindButtonRow(*this, "Stop");
+    const int stop = FindButtonRow(*this, toolbar::StopButton);
     if (stop >= 0)
-        setButton(*this, stop, "Stop", "0");
+        setButton(*this, stop, toolbar::StopButton, "0");
 }
 
 void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
     WMPlayer->controlsStop();
-    setButton(*this, ButtonIndex, "TVList", "2");
+    setButton(*this, ButtonIndex, toolbar::TVListButton, "2");
     VideoStopBox.setVisible(false);
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
-        if (button[0] == "Pause" || button[0] == "Stop" || button[0] == "Play") {
+        if (button[0] == toolbar::PauseButton || button[0] == toolbar::StopButton || button[0] == toolbar::PlayButton) {
             button[3] = "2";  // the name stays: a "Pause" row still reads "Pause"
             RedrawButtonRow(*this, row);
         }

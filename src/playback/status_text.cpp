@@ -2,18 +2,20 @@
 
 #include "platform/errors.h"
 #include "platform/helpers.h"
+#include "platform/stream_status.h"
+
+using platform::BitRateUnit;
 
 namespace {
-const QString KilobitsPerSecond = QStringLiteral("千比特/秒");
 const QString KilobytesPerSecond = QStringLiteral("KB/秒");
 }  // namespace
 
 QString RewriteBitRate(const QString& status) {
-    if (!status.contains(KilobitsPerSecond))
+    if (!status.contains(BitRateUnit))
         return status;
     const QStringList pieces = platform::Split(status);
     const qsizetype last = pieces.size() - 1;
-    if (last < 1 || pieces[last] != KilobitsPerSecond || !platform::IsNumeric(pieces[last - 1]))
+    if (last < 1 || pieces[last] != BitRateUnit || !platform::IsNumeric(pieces[last - 1]))
         return status;
 
     int16_t kilobytes = 0;

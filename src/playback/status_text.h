@@ -3,9 +3,9 @@
 #include <QString>
 
 // The player's status text with a rate in kilobits per second at its end
-// ("… 300 千比特/秒") rewritten to kilobytes per second ("… 38 KB/秒"): the
-// eighth of the number read in the user's locale, rounded to the nearest,
-// halves to even. Any other text, a rate standing alone without a piece before
+// ("… 300 " and the engine's platform::BitRateUnit) rewritten to kilobytes per
+// second ("… 38 KB/秒"): the eighth of the number read in the user's locale,
+// rounded to the nearest, halves to even. Any other text, a rate standing alone without a piece before
 // it, and a rate whose eighth does not fit 16 bits come back unchanged.
 QString RewriteBitRate(const QString& status);
 

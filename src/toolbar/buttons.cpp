@@ -1,5 +1,6 @@
 // Painting one toolbar button in its normal, pointer-over or disabled look.
 #include "app/frm_Play.h"
+#include "toolbar/button_names.h"
 
 using platform::Image;
 
@@ -12,10 +13,10 @@ struct ButtonLooks {
 
 // Tested in this order; names match exactly, case included.
 constexpr ButtonLooks Buttons[] = {
-    {"TVList", {&frm_Play::img_TVList, &frm_Play::img_TVList_Over, &frm_Play::img_TVList_Disabled}},
-    {"Pause", {&frm_Play::img_Pause, &frm_Play::img_Pause_Over, &frm_Play::img_Pause_Disabled}},
-    {"Stop", {&frm_Play::img_Stop, &frm_Play::img_Stop_Over, &frm_Play::img_Stop_Disabled}},
-    {"Play", {&frm_Play::img_Play, &frm_Play::img_Play_Over, &frm_Play::img_Play_Disabled}},
+    {toolbar::TVListButton, {&frm_Play::img_TVList, &frm_Play::img_TVList_Over, &frm_Play::img_TVList_Disabled}},
+    {toolbar::PauseButton, {&frm_Play::img_Pause, &frm_Play::img_Pause_Over, &frm_Play::img_Pause_Disabled}},
+    {toolbar::StopButton, {&frm_Play::img_Stop, &frm_Play::img_Stop_Over, &frm_Play::img_Stop_Disabled}},
+    {toolbar::PlayButton, {&frm_Play::img_Play, &frm_Play::img_Play_Over, &frm_Play::img_Play_Disabled}},
 };
 
 // The picture for a button name and look; none for an unknown name or look.

@@ -2,6 +2,7 @@
 // button and setting the volume on the gauge.
 #include "app/frm_Play.h"
 #include "platform/helpers.h"
+#include "toolbar/button_names.h"
 #include "toolbar/toolbar_geometry.h"
 
 using namespace toolbar;
@@ -46,11 +47,11 @@ void frm_Play::ToolBar_MouseDown(int16_t Button, int16_t /*Shift*/, float X, flo
     const int16_t row = ButtonAt(ToolButtons, X, Y);
     if (row >= 0 && ButtonState(ToolButtons.at(row)) != Disabled) {
         const QString& name = ToolButtons.at(row)[0];
-        if (name == QLatin1String("TVList"))
+        if (name == QLatin1String(TVListButton))
             tolTVList_Click(row);
-        else if (name == QLatin1String("Play"))
+        else if (name == QLatin1String(PlayButton))
             tolPlay_Click(row);
-        else if (name == QLatin1String("Stop"))
+        else if (name == QLatin1String(StopButton))
             tolStop_Click(row);
     }
     SetVolumeFromPointer(*this, X, Y);

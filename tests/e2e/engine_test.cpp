@@ -218,7 +218,7 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     for (const QString& address : {silent.url(), server.url()}) {
-        auto other = platform::CreateMpvPlayer(box);
+        auto other = platform::CreatePlayer(box);
         other->setURL(address);
         waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? StartMs : 500);
         other.reset();  // must neither hang nor leave a call behind that touches it

@@ -5,6 +5,7 @@
 #include "playback/button_rows.h"
 #include "support/engine_window.h"
 #include "support/stream_server.h"
+#include "toolbar/button_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +72,7 @@ protected:
     // The list button, then a left press on the name at `position` of the page.
     void chooseAt(int16_t position) {
         if (!form->VideoListBox.Visible())
-            form->tolTVList_Click(int16_t(FindButtonRow(*form, "TVList")));
+            form->tolTVList_Click(int16_t(FindButtonRow(*form, toolbar::TVListButton)));
         const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
         const QPointF pixel((cell.X + 300) / 15.0, (cell.Y + 200) / 15.0);
         QWidget* canvas = form->Box_TVs.widget();

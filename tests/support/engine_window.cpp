@@ -3,11 +3,12 @@
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
 #include "support/virtual_display.h"
+#include "toolbar/button_names.h"
 
 #include <QRegularExpression>
 
 void EngineWindowTest::SetUp() {
-    form = std::make_unique<frm_Play>(platform::CreateMpvPlayer);
+    form = std::make_unique<frm_Play>(platform::CreatePlayer);
     form->Show();
     waitFor([] { return false; }, 50);
 }
@@ -25,7 +26,7 @@ void EngineWindowTest::TearDown() {
 void EngineWindowTest::choose(const QString& address) {
     // The list shows at first; later the user opens it again with its button.
     if (!form->VideoListBox.Visible()) {
-        const int row = FindButtonRow(*form, "TVList");
+        const int row = FindButtonRow(*form, toolbar::TVListButton);
         ASSERT_GE(row, 0);
         form->tolTVList_Click(int16_t(row));
     }
@@ -34,7 +35,7 @@ void EngineWindowTest::choose(const QString& address) {
 }
 
 void EngineWindowTest::stop() {
-    const int row = FindButtonRow(*form, "Stop");
+    const int row = FindButtonRow(*form, toolbar::StopButton);
     ASSERT_GE(row, 0);
     form->tolStop_Click(int16_t(row));
 }

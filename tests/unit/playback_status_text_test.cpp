@@ -1,5 +1,6 @@
 // The toolbar's status and clock texts.
 #include "playback/status_text.h"
+#include "platform/stream_status.h"
 
 #include <QLocale>
 #include <QTime>
@@ -65,6 +66,11 @@ TEST(RewriteBitRate, LeavesEveryOtherTextAsItIs) {
         {"-262150 千比特/秒", "-262150 千比特/秒"},
         {"1e9 千比特/秒", "1e9 千比特/秒"},
     });
+}
+
+TEST(RewriteBitRate, RewritesTheRateTheEngineReports) {
+    EXPECT_EQ(RewriteBitRate(platform::StatusText(platform::StatusPhase::Playing, platform::StatusReason::None, 300)),
+              QStringLiteral("正在播放 38 KB/秒"));
 }
 
 TEST(RewriteBitRate, ReadsTheNumberInTheUsersLocale) {

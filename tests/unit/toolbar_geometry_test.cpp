@@ -1,6 +1,7 @@
 // Where things sit on the toolbar and what a pointer position there means.
 #include "platform/errors.h"
 #include "toolbar/toolbar_geometry.h"
+#include "toolbar/button_names.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,9 @@ TEST(ToolbarGeometry, RegionEdges) {
 
 TEST(ToolbarGeometry, TheFirstRowHoldingThePointWins) {
     const std::vector<ButtonRow> rows = {
-        {"TVList", "180", "180", "2", ""},
-        {"Play", "780", "180", "0", ""},
-        {"Stop", "900", "180", "0", ""},  // overlaps the row before it
+        {toolbar::TVListButton, "180", "180", "2", ""},
+        {toolbar::PlayButton, "780", "180", "0", ""},
+        {toolbar::StopButton, "900", "180", "0", ""},  // overlaps the row before it
     };
     EXPECT_EQ(ButtonAt(rows, 300, 300), 0);
     EXPECT_EQ(ButtonAt(rows, 950, 300), 1);

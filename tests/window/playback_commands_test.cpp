@@ -2,6 +2,7 @@
 // window's playback states as the button table, the panels and the player see them.
 #include "catalogue/mMMS.h"
 #include "support/window_fixture.h"
+#include "toolbar/button_names.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -228,7 +229,7 @@ protected:
 TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLook) {
     blank();
     const QImage untouched = place(0);
-    ASSERT_NE(drawnDirectly(0, "TVList", 0), untouched);
+    ASSERT_NE(drawnDirectly(0, toolbar::TVListButton, 0), untouched);
 
     struct Step {
         Event event;
@@ -236,11 +237,11 @@ TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLo
         std::array<int16_t, 3> states;
     };
     const Step steps[] = {
-        {Event::Channel1, {"TVList", "Pause", "Stop"}, {0, 2, 0}},
-        {Event::StopButton, {nullptr, "Play", "Stop"}, {0, 0, 2}},
-        {Event::PlayButton, {nullptr, "Pause", "Stop"}, {0, 2, 0}},
-        {Event::ListButton, {"TVList", "Pause", "Stop"}, {2, 2, 2}},
-        {Event::Channel6, {"TVList", nullptr, "Stop"}, {0, 0, 0}},
+        {Event::Channel1, {toolbar::TVListButton, toolbar::PauseButton, toolbar::StopButton}, {0, 2, 0}},
+        {Event::StopButton, {nullptr, toolbar::PlayButton, toolbar::StopButton}, {0, 0, 2}},
+        {Event::PlayButton, {nullptr, toolbar::PauseButton, toolbar::StopButton}, {0, 2, 0}},
+        {Event::ListButton, {toolbar::TVListButton, toolbar::PauseButton, toolbar::StopButton}, {2, 2, 2}},
+        {Event::Channel6, {toolbar::TVListButton, nullptr, toolbar::StopButton}, {0, 0, 0}},
     };
     for (const Step& s : steps) {
         blank();

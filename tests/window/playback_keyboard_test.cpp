@@ -2,6 +2,7 @@
 // from wherever the keyboard focus is; no other key does anything.
 #include "catalogue/mMMS.h"
 #include "support/window_fixture.h"
+#include "toolbar/button_names.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,10 +13,12 @@ namespace {
 
 using Table = std::vector<std::array<QString, 5>>;
 
-const Table PlayingRows = {
-    {"TVList", "180", "180", "0", ""}, {"Pause", "780", "180", "2", ""}, {"Stop", "1380", "180", "0", ""}};
-const Table StoppedRows = {
-    {"TVList", "180", "180", "0", ""}, {"Play", "780", "180", "0", ""}, {"Stop", "1380", "180", "2", ""}};
+const Table PlayingRows = {{toolbar::TVListButton, "180", "180", "0", ""},
+                           {toolbar::PauseButton, "780", "180", "2", ""},
+                           {toolbar::StopButton, "1380", "180", "0", ""}};
+const Table StoppedRows = {{toolbar::TVListButton, "180", "180", "0", ""},
+                           {toolbar::PlayButton, "780", "180", "0", ""},
+                           {toolbar::StopButton, "1380", "180", "2", ""}};
 
 // A channel has been started, so the player has an address and the toolbar its playing look.
 class SpaceBar : public WindowTest {

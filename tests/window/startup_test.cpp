@@ -1,6 +1,7 @@
 // The window right after it has been created, loaded and shown, and after it closes.
 #include "catalogue/mMMS.h"
 #include "support/window_fixture.h"
+#include "toolbar/button_names.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -21,9 +22,9 @@ TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer) {
     EXPECT_EQ(mMMS::Channels->Count(), 27);
     EXPECT_EQ(mMMS::SelectedChannel, "");
     const std::vector<std::array<QString, 5>> expected = {
-        {"TVList", "180", "180", "2", ""},
-        {"Play", "780", "180", "2", ""},
-        {"Stop", "1380", "180", "2", ""},
+        {toolbar::TVListButton, "180", "180", "2", ""},
+        {toolbar::PlayButton, "780", "180", "2", ""},
+        {toolbar::StopButton, "1380", "180", "2", ""},
     };
     EXPECT_EQ(form->ToolButtons, expected);
     EXPECT_EQ(form->HoverButton, -1);

@@ -1,5 +1,6 @@
 // Painting a toolbar button: its place is wiped, then the look for its name and state is painted.
 #include "toolbar_fixture.h"
+#include "toolbar/button_names.h"
 
 using platform::Image;
 
@@ -11,18 +12,18 @@ struct Look {
 };
 
 const Look Looks[] = {
-    {"TVList", 0, &frm_Play::img_TVList},
-    {"TVList", 1, &frm_Play::img_TVList_Over},
-    {"TVList", 2, &frm_Play::img_TVList_Disabled},
-    {"Play", 0, &frm_Play::img_Play},
-    {"Play", 1, &frm_Play::img_Play_Over},
-    {"Play", 2, &frm_Play::img_Play_Disabled},
-    {"Pause", 0, &frm_Play::img_Pause},
-    {"Pause", 1, &frm_Play::img_Pause_Over},
-    {"Pause", 2, &frm_Play::img_Pause_Disabled},
-    {"Stop", 0, &frm_Play::img_Stop},
-    {"Stop", 1, &frm_Play::img_Stop_Over},
-    {"Stop", 2, &frm_Play::img_Stop_Disabled},
+    {toolbar::TVListButton, 0, &frm_Play::img_TVList},
+    {toolbar::TVListButton, 1, &frm_Play::img_TVList_Over},
+    {toolbar::TVListButton, 2, &frm_Play::img_TVList_Disabled},
+    {toolbar::PlayButton, 0, &frm_Play::img_Play},
+    {toolbar::PlayButton, 1, &frm_Play::img_Play_Over},
+    {toolbar::PlayButton, 2, &frm_Play::img_Play_Disabled},
+    {toolbar::PauseButton, 0, &frm_Play::img_Pause},
+    {toolbar::PauseButton, 1, &frm_Play::img_Pause_Over},
+    {toolbar::PauseButton, 2, &frm_Play::img_Pause_Disabled},
+    {toolbar::StopButton, 0, &frm_Play::img_Stop},
+    {toolbar::StopButton, 1, &frm_Play::img_Stop_Over},
+    {toolbar::StopButton, 2, &frm_Play::img_Stop_Disabled},
 };
 }  // namespace
 
@@ -40,8 +41,8 @@ TEST_F(ToolbarTest, EachButtonShowsItsPictureForEachLookOverAFreshBackground) {
 }
 
 TEST_F(ToolbarTest, RepaintingAButtonLeavesNoTraceOfItsEarlierLook) {
-    form->ToolBar_DrawButton("Pause", 780, 180, 1);  // 16 x 16 pixels
-    form->ToolBar_DrawButton("Play", 780, 180, 2);   // 16 x 15 pixels
+    form->ToolBar_DrawButton(toolbar::PauseButton, 780, 180, 1);  // 16 x 16 pixels
+    form->ToolBar_DrawButton(toolbar::PlayButton, 780, 180, 2);   // 16 x 15 pixels
     EXPECT_TRUE(ShowsButtonPlace(780, 180, &form->img_Play_Disabled));
 }
 
@@ -49,11 +50,17 @@ TEST_F(ToolbarTest, AnUnknownNameOrLookLeavesOnlyTheBackground) {
     const struct {
         const char* name;
         int16_t status;
-    } blanks[] = {{"play", 1}, {"PLAY", 0}, {"Stop ", 0}, {"", 0}, {"Stop", 3}, {"Stop", -1}, {"TVList", 32767}};
+    } blanks[] = {{"play", 1},
+                  {"PLAY", 0},
+                  {"Stop ", 0},
+                  {"", 0},
+                  {toolbar::StopButton, 3},
+                  {toolbar::StopButton, -1},
+                  {toolbar::TVListButton, 32767}};
     for (const auto& blank : blanks) {
         SCOPED_TRACE(testing::Message() << '"' << blank.name << "\" status " << blank.status);
         cover(Marker);
-        form->ToolBar_DrawButton("Play", 780, 180, 0);
+        form->ToolBar_DrawButton(toolbar::PlayButton, 780, 180, 0);
         form->ToolBar_DrawButton(blank.name, 780, 180, blank.status);
         EXPECT_TRUE(ShowsButtonPlace(780, 180, nullptr));
         EXPECT_TRUE(Untouched(735, 765));

@@ -1,6 +1,7 @@
 // The pointer on the toolbar: pointer-over looks, button commands, closing and the volume.
 #include "catalogue/mMMS.h"
 #include "toolbar_fixture.h"
+#include "toolbar/button_names.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -12,7 +13,7 @@ namespace {
 enum class Where { Close, Row0, Row1, Row2, Nowhere };
 enum class CloseLook { Untouched, Over, Normal };
 
-const char* const Names[] = {"TVList", "Play", "Stop"};
+const char* const Names[] = {toolbar::TVListButton, toolbar::PlayButton, toolbar::StopButton};
 Image frm_Play::*const NormalLooks[] = {&frm_Play::img_TVList, &frm_Play::img_Play, &frm_Play::img_Stop};
 Image frm_Play::*const OverLooks[] = {&frm_Play::img_TVList_Over, &frm_Play::img_Play_Over, &frm_Play::img_Stop_Over};
 
@@ -278,9 +279,9 @@ TEST_F(ToolbarTest, ALeftClickOnAnEnabledButtonRunsItsCommand) {
         int row;
         const char* name;  // the row afterwards
     } commands[] = {
-        {Where::Row0, "stop", 0, "TVList"},
-        {Where::Row1, "play", 1, "Pause"},
-        {Where::Row2, "stop", 2, "Stop"},
+        {Where::Row0, "stop", 0, toolbar::TVListButton},
+        {Where::Row1, "play", 1, toolbar::PauseButton},
+        {Where::Row2, "stop", 2, toolbar::StopButton},
     };
     const auto table = form->ToolButtons;
     for (const auto& command : commands) {
@@ -312,7 +313,7 @@ TEST_F(ToolbarTest, DisabledButtonsEdgesAndOtherNamesRunNoCommand) {
         setStates(miss.states);
         form->ToolBar_MouseDown(1, 0, miss.x, miss.y);
     }
-    form->ToolButtons.at(1)[0] = "Pause";  // an enabled "Pause" has no command
+    form->ToolButtons.at(1)[0] = toolbar::PauseButton;  // an enabled "Pause" has no command
     form->ToolButtons.at(1)[3] = "0";
     form->ToolBar_MouseDown(1, 0, 900, 300);
     EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(", ").toStdString();

@@ -1,4 +1,4 @@
-#include "platform/mpv_trace.h"
+#include "platform/trace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +43,10 @@ void Trace(const QString& event) {
     std::lock_guard guard(file.lock);
     std::fprintf(file.out, "%.1f %s\n", ms, text.constData());
     std::fflush(file.out);
+}
+
+void TraceStream(bool prerolling, const QString& event) {
+    Trace(prerolling ? QStringLiteral("preroll.") + event : event);
 }
 
 }  // namespace platform

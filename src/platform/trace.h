@@ -8,5 +8,7 @@ namespace platform {
 
 bool TraceEnabled();
 void Trace(const QString& event);  // safe from any thread
+// An event of a stream; a preroll's lines begin "preroll.".
+void TraceStream(bool prerolling, const QString& event);
 
 }  // namespace platform

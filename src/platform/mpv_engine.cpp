@@ -1,0 +1,311 @@
+#include "platform/mpv_engine.h"
+
+#include "platform/errors.h"
+#include "platform/mpv_frames.h"
+#include "platform/trace.h"
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+// No video is drawn larger than this.
+constexpr int64_t MaxVideoSide = 8192;
+
+// Replies from mpv carry what they answer and the load they belong to.
+enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2 };
+constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
+    return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
+}
+constexpr ReplyKind KindOf(uint64_t tag) {
+    return ReplyKind(tag >> 56);
+}
+constexpr uint64_t SerialOf(uint64_t tag) {
+    return tag & ((1ull << 56) - 1);
+}
+
+void SetOption(mpv_handle* mpv, const char* name, const char* value) {
+    if (mpv_set_option_string(mpv, name, value) < 0)
+        throw RuntimeError(std::string("the media engine refused option ") + name);
+}
+
+void Configure(mpv_handle* mpv) {
+    static constexpr const char* Options[][2] = {
+        // nothing of mpv's own: no window, controls, messages, configuration or key bindings
+        {"config", "no"},
+        {"terminal", "no"},
+        {"osc", "no"},
+        {"osd-level", "0"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"load-scripts", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"ytdl", "no"},
+        {"vo", "libmpv"},
+        {"hwdec", "no"},
+        // an address ends at its end; the engine waits idle for the next one
+        {"idle", "yes"},
+        {"keep-open", "no"},
+        // read the stream header only, not seconds of data, before starting
+        {"demuxer-lavf-probe-info", "nostreams"},
+        // a stream joined between key frames decodes to grey smears until the next
+        // one: no picture leaves the decoder before the first key frame
+        {"vf", "lavfi=[select='gte(selected_n,1)+eq(pict_type,PICT_TYPE_I)']"},
+        // live streams: a small cache ahead, none behind
+        {"demuxer-max-bytes", "8MiB"},
+        {"demuxer-max-back-bytes", "0"},
+        // the desktop's sound output, else a silent one that keeps the timing
+        {"ao", "pipewire,pulse,alsa"},
+        {"audio-fallback-to-null", "yes"},
+        {"volume-max", "100"},
+    };
+    for (const auto& option : Options)
+        SetOption(mpv, option[0], option[1]);
+}
+
+StreamError ErrorOf(int error) {
+    switch (error) {
+        case MPV_ERROR_LOADING_FAILED: return StreamError::CannotConnect;
+        case MPV_ERROR_UNKNOWN_FORMAT: return StreamError::UnknownFormat;
+        case MPV_ERROR_NOTHING_TO_PLAY: return StreamError::NothingToPlay;
+        default: return StreamError::Other;
+    }
+}
+
+int64_t EntryIdOf(const mpv_node& result) {
+    if (result.format != MPV_FORMAT_NODE_MAP)
+        return -1;
+    const mpv_node_list* map = result.u.list;
+    for (int i = 0; i < map->num; ++i) {
+        if (std::strcmp(map->keys[i], "playlist_entry_id") == 0 && map->values[i].format == MPV_FORMAT_INT64)
+            return map->values[i].u.int64;
+    }
+    return -1;
+}
+
+// Each load of any stream has its own serial, so that a picture never passes for another load's.
+uint64_t NextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
+    : silentAudio_(silentAudio), facts_(facts), receiver_(std::make_unique<QObject>()) {
+    mpv_ = mpv_create();
+    if (!mpv_)
+        throw RuntimeError("the media engine could not be created");
+    try {
+        Configure(mpv_);
+        if (mpv_initialize(mpv_) < 0)
+            throw RuntimeError("the media engine could not be started");
+        frames_ = std::make_unique<MpvFrames>(
+            mpv_, [this](const QImage& frame, uint64_t ticket) { deliverFrame(frame, ticket); });
+    } catch (...) {
+        mpv_terminate_destroy(mpv_);
+        throw;
+    }
+    mpv_observe_property(mpv_, 0, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, 0, "dheight", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
+    if (TraceEnabled())
+        mpv_request_log_messages(mpv_, "warn");
+    mpv_set_wakeup_callback(
+        mpv_, [](void* self) { static_cast<MpvEngine*>(self)->wakeUp(); }, this);
+}
+
+MpvEngine::~MpvEngine() {
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);  // no wake-up runs after this returns
+    frames_.reset();                                  // the renderer goes before the engine
+    mpv_terminate_destroy(mpv_);
+    receiver_.reset();  // drops the calls still queued for it
+}
+
+void MpvEngine::trace(const QString& event) const {
+    TraceStream(prerolling_, event);
+}
+
+// ---- commands ----
+
+void MpvEngine::setPrerolling(bool on) {
+    if (on == prerolling_)
+        return;
+    prerolling_ = on;
+    int mute = on;
+    mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
+}
+
+void MpvEngine::setVolume(int volume) {
+    double value = std::clamp(volume, 0, 100);
+    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+uint64_t MpvEngine::load(const QString& address) {
+    serial_ = NextSerial();
+    loadState_ = LoadState::Opening;
+    if (silentAudio_ && !silentAudioChosen_) {
+        const char* silent = "null";
+        mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
+        silentAudioChosen_ = true;
+    }
+    const QByteArray utf8 = address.toUtf8();
+    const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+    return serial_;
+}
+
+void MpvEngine::halt() {
+    if (loadState_ != LoadState::None) {
+        const char* command[] = {"stop", nullptr};
+        mpv_command_async(mpv_, 0, command);
+    }
+    loadState_ = LoadState::None;
+    entry_ = -1;  // whatever mpv still says about it is no longer heard
+    picture_ = QImage();
+    frames_->setTicket(0);
+}
+
+void MpvEngine::removePicture() {
+    picture_ = QImage();
+    if (pictureChanged)
+        pictureChanged(QImage(), 0);
+}
+
+void MpvEngine::measure() {
+    mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+}
+
+// ---- from mpv's threads ----
+
+void MpvEngine::wakeUp() {
+    if (!wakePending_.exchange(true))
+        QMetaObject::invokeMethod(
+            receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
+}
+
+void MpvEngine::deliverFrame(const QImage& frame, uint64_t ticket) {
+    {
+        std::lock_guard guard(frameLock_);
+        newestFrame_ = frame;
+        newestTicket_ = ticket;
+    }
+    if (!framePending_.exchange(true))
+        QMetaObject::invokeMethod(
+            receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
+}
+
+void MpvEngine::takeFrame() {
+    framePending_ = false;
+    QImage frame;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard guard(frameLock_);
+        std::swap(frame, newestFrame_);
+        ticket = newestTicket_;
+    }
+    if (loadState_ != LoadState::Loaded || ticket != serial_ || frame.isNull())
+        return;  // drawn for a load that has been replaced since
+    const bool first = picture_.isNull();
+    picture_ = frame;
+    if (pictureChanged)
+        pictureChanged(frame, serial_);
+    if (first)
+        facts_.firstFrame(Track::Video);
+}
+
+void MpvEngine::drainEvents() {
+    wakePending_ = false;
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+    }
+}
+
+void MpvEngine::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_COMMAND_REPLY:
+            if (KindOf(event.reply_userdata) == LoadReply && SerialOf(event.reply_userdata) == serial_ &&
+                loadState_ == LoadState::Opening) {
+                entry_ = event.error < 0 ? -1 : EntryIdOf(static_cast<mpv_event_command*>(event.data)->result);
+                if (entry_ < 0)
+                    facts_.loadRefused(ErrorOf(event.error));
+            }
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            const auto* property = static_cast<mpv_event_property*>(event.data);
+            if (KindOf(event.reply_userdata) == PositionReply && SerialOf(event.reply_userdata) == serial_ &&
+                loadState_ == LoadState::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
+                facts_.bytesReceived(*static_cast<int64_t*>(property->data));
+            break;
+        }
+        case MPV_EVENT_START_FILE:
+            startedEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            if (loadState_ == LoadState::Opening && entry_ >= 0 && startedEntry_ == entry_) {
+                loadState_ = LoadState::Loaded;
+                frames_->setTicket(serial_);  // the frames from here on are this load's, from a key frame on
+                if (!prerolling_)
+                    frames_->traceNextFrame();
+                facts_.loaded();
+            }
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (loadState_ == LoadState::Loaded)
+                facts_.playbackStarted();
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* ended = static_cast<mpv_event_end_file*>(event.data);
+            if (entry_ < 0 || ended->playlist_entry_id != entry_)
+                break;
+            trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
+            if (ended->reason == MPV_END_FILE_REASON_EOF)
+                facts_.ended(StreamEnd::Finished, StreamError::Other);
+            else if (ended->reason == MPV_END_FILE_REASON_ERROR)
+                facts_.ended(StreamEnd::Failed, ErrorOf(ended->error));
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<mpv_event_property*>(event.data);
+            const std::string_view name = property->name;
+            const bool isInt = property->format == MPV_FORMAT_INT64;
+            const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
+            if (name == "dwidth" || name == "dheight") {
+                (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= MaxVideoSide ? int(number) : 0;
+                frames_->setSize(videoWidth_, videoHeight_);
+            } else if (name == "paused-for-cache") {
+                pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
+                facts_.waitingForData(pausedForCache_, bufferPercent_);
+            } else if (name == "cache-buffering-state") {
+                bufferPercent_ = isInt ? int(number) : -1;
+                facts_.waitingForData(pausedForCache_, bufferPercent_);
+            } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
+                // No sound device answered: later channels go straight to the silent
+                // output instead of asking every sound system again (and letting
+                // their libraries complain on standard error each time).
+                silentAudio_ = std::string_view(*static_cast<char**>(property->data)) == "null";
+            }
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<mpv_event_log_message*>(event.data);
+            trace(QStringLiteral("mpv %1: %2")
+                      .arg(QString::fromUtf8(message->prefix), QString::fromUtf8(message->text).trimmed()));
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The adapter to libmpv, the only code besides the frame renderer that speaks
+// to it: one mpv instance configured for live streams, the course's commands
+// (stream_engine.h) sent to it asynchronously, and mpv's events turned into
+// neutral facts about the current load for the course. Events and frames come
+// back from mpv's threads as queued calls on the user interface thread, so
+// every call here returns at once and every fact arrives on that thread.
+#include "platform/stream_engine.h"
+
+#include <QImage>
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace platform {
+
+class MpvFrames;
+
+class MpvEngine : public StreamEngine {
+public:
+    // `silentAudio` is shared by the engines of one player and outlives them:
+    // once one of them found no sound device, the others use the silent output
+    // too. `facts` hears about every load; it is not called before this returns.
+    // Raises RuntimeError when mpv cannot be started.
+    MpvEngine(bool& silentAudio, StreamFacts& facts);
+    ~MpvEngine() override;
+    MpvEngine(const MpvEngine&) = delete;
+    MpvEngine& operator=(const MpvEngine&) = delete;
+
+    // A preroll is muted, and its trace lines are marked "preroll.".
+    void setPrerolling(bool on);
+    void setVolume(int volume);  // 0..100
+
+    uint64_t load(const QString& address) override;
+    void halt() override;
+    void removePicture() override;
+    void measure() override;
+
+    // The current load's latest clean picture (null before its first key
+    // frame), and the serial that names this load.
+    QImage picture() const { return picture_; }
+    uint64_t serial() const { return serial_; }
+
+    // A new picture of load `serial`, or a null image when the picture goes.
+    std::function<void(const QImage& picture, uint64_t serial)> pictureChanged;
+
+private:
+    void trace(const QString& event) const;
+    void wakeUp();
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void deliverFrame(const QImage& frame, uint64_t ticket);  // render thread
+    void takeFrame();
+
+    // Where the current load is: none (halted), opening, or loaded (header read).
+    enum class LoadState { None, Opening, Loaded };
+
+    bool& silentAudio_;
+    StreamFacts& facts_;
+    mpv_handle* mpv_ = nullptr;
+    std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
+    std::atomic<bool> wakePending_{false};
+    std::mutex frameLock_;  // the newest frame, handed over from the render thread
+    QImage newestFrame_;
+    uint64_t newestTicket_ = 0;
+    std::atomic<bool> framePending_{false};
+    std::unique_ptr<MpvFrames> frames_;
+
+    bool prerolling_ = false;
+    bool silentAudioChosen_ = false;
+    LoadState loadState_ = LoadState::None;
+    uint64_t serial_ = 0;        // of the current load; tags replies and frames
+    int64_t entry_ = -1;         // mpv's playlist entry of the current load, once known
+    int64_t startedEntry_ = -1;  // the entry mpv started last
+    bool pausedForCache_ = false;
+    int bufferPercent_ = -1;
+    int videoWidth_ = 0, videoHeight_ = 0;
+    QImage picture_;  // the latest frame of the current load
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// How long a stream's course waits for each thing, in one place, so that a kind
+// of stream can have its own: an HLS playlist refresh is not an MMS socket.
+// Today every kind has the same.
+#include <QString>
+#include <array>
+#include <chrono>
+
+namespace platform {
+
+using std::chrono::milliseconds;
+
+struct StreamTiming {
+    // A server that accepts the connection but sends no header is given up after this.
+    milliseconds connectTimeout;
+    // A stream that breaks while playing is opened again after each of these pauses in turn.
+    std::array<milliseconds, 3> retryDelays;
+    // A stream that waits for data this long without receiving a byte counts as broken.
+    milliseconds stallTimeout;
+    // The bit rate is the growth of the bytes read, sampled this often, over about this long.
+    milliseconds pollPeriod;
+    milliseconds rateWindow;
+};
+
+constexpr StreamTiming DefaultTiming{
+    .connectTimeout = milliseconds(8000),
+    .retryDelays = {milliseconds(500), milliseconds(1000), milliseconds(2000)},
+    .stallTimeout = milliseconds(20000),
+    .pollPeriod = milliseconds(500),
+    .rateWindow = milliseconds(2000),
+};
+
+// The timing for a stream at `address`.
+inline StreamTiming TimingFor(const QString& /*address*/) {
+    return DefaultTiming;
+}
+
+}  // namespace platform

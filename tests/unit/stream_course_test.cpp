@@ -1,0 +1,254 @@
+// The stream's course on its rules of time, with facts scripted in place of an
+// engine and a clock moved by hand: no engine, no server, no waiting.
+#include "platform/media_player.h"
+#include "platform/stream_course.h"
+#include "support/manual_clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using platform::StreamEnd;
+using platform::StreamError;
+using platform::Track;
+
+namespace {
+
+const QString Address = QStringLiteral("mms://127.0.0.1:1/tv");
+
+// Records what the course asks of the engine, and when.
+class RecordingEngine : public platform::StreamEngine {
+public:
+    explicit RecordingEngine(const ManualClock& clock) : clock_(clock) {}
+
+    uint64_t load(const QString& address) override {
+        loads.push_back(clock_.now());
+        EXPECT_EQ(address, Address);
+        return ++serial;
+    }
+    void halt() override { ++halts; }
+    void removePicture() override { ++pictureRemovals; }
+    void measure() override { ++measures; }
+
+    std::vector<std::chrono::milliseconds> loads;  // when each load was asked for
+    uint64_t serial = 0;
+    int halts = 0, pictureRemovals = 0, measures = 0;
+
+private:
+    const ManualClock& clock_;
+};
+
+class StreamCourse : public testing::Test {
+protected:
+    StreamCourse() {
+        course.changed = [this] { seen.push_back(course.playState()); };
+    }
+
+    // The stream comes to play: header, first picture, playback, one turn.
+    void comesToPlay() {
+        course.loaded();
+        course.firstFrame(Track::Video);
+        course.playbackStarted();
+        clock.advance(0ms);
+    }
+    void startAndPlay() {
+        course.start(Address, platform::DefaultTiming);
+        comesToPlay();
+        ASSERT_EQ(course.playState(), platform::psPlaying);
+    }
+    void breaks() { course.ended(StreamEnd::Failed, StreamError::Other); }
+
+    ManualClock clock;
+    RecordingEngine engine{clock};
+    platform::StreamCourse course{engine, clock};
+    std::vector<int> seen;  // playState after each change
+};
+
+TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
+    course.start(Address, platform::DefaultTiming);
+    EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
+    course.loaded();
+    EXPECT_EQ(course.status(), QStringLiteral("正在缓冲…"));
+    course.firstFrame(Track::Video);
+    EXPECT_EQ(course.playState(), platform::psBuffering);  // not yet playing
+    course.playbackStarted();
+    EXPECT_EQ(course.status(), QStringLiteral("准备就绪"));
+    clock.advance(0ms);  // ready lasts one turn
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+    EXPECT_EQ(seen, (std::vector<int>{9, 6, 10, 3}));
+    EXPECT_EQ(engine.loads.size(), 1u);
+}
+
+TEST_F(StreamCourse, GivesUpOnAServerThatSendsNoHeaderAfterTheConnectTimeout) {
+    course.start(Address, platform::DefaultTiming);
+    clock.advance(7999ms);
+    EXPECT_EQ(course.playState(), platform::psTransitioning);
+    clock.advance(1ms);
+    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.status(), QStringLiteral("连接超时"));
+    clock.advance(60s);
+    EXPECT_EQ(engine.loads.size(), 1u);  // a first connection is not tried again
+
+    // A header just in time stops the timeout.
+    course.start(Address, platform::DefaultTiming);
+    clock.advance(7999ms);
+    course.loaded();
+    clock.advance(1s);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+}
+
+TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThenGivenUp) {
+    startAndPlay();
+    const std::chrono::milliseconds broke = clock.now();
+    breaks();
+    EXPECT_EQ(course.playState(), platform::psTransitioning);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    // Each reconnection is refused at once; the pauses add up: 0.5, 1.5, 3.5 s after the break.
+    for (const char* status : {"流已中断，正在重新连接（第 2 次）…", "流已中断，正在重新连接（第 3 次）…"}) {
+        clock.advance(3s);
+        course.loadRefused(StreamError::CannotConnect);
+        EXPECT_EQ(course.status(), QString::fromUtf8(status));
+    }
+    clock.advance(3s);
+    course.loadRefused(StreamError::CannotConnect);
+    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(engine.pictureRemovals, 1);  // the last picture stayed through the reconnections
+    clock.advance(60s);
+    ASSERT_EQ(engine.loads.size(), 4u);
+    EXPECT_EQ(engine.loads[1] - broke, 500ms);
+    EXPECT_EQ(engine.loads[2] - broke, 3000ms + 1000ms);
+    EXPECT_EQ(engine.loads[3] - broke, 6000ms + 2000ms);
+}
+
+TEST_F(StreamCourse, AReconnectionThatWaitsInVainForAHeaderTimesOutIntoTheNextOne) {
+    startAndPlay();
+    breaks();
+    clock.advance(500ms + 8000ms);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 2 次）…"));
+    clock.advance(1000ms + 8000ms + 2000ms + 8000ms);
+    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：连接超时"));
+    EXPECT_EQ(engine.loads.size(), 4u);
+}
+
+TEST_F(StreamCourse, AStreamBackOnItsFeetCountsItsNextBreakFromOne) {
+    startAndPlay();
+    breaks();
+    clock.advance(500ms);
+    course.loadRefused(StreamError::CannotConnect);
+    clock.advance(1000ms);
+    comesToPlay();
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    breaks();
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+}
+
+TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetried) {
+    startAndPlay();
+    breaks();
+    clock.advance(500ms);
+    course.loadRefused(StreamError::CannotConnect);  // the second reconnection is pending
+    course.start(Address, platform::DefaultTiming);
+    EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
+    course.loadRefused(StreamError::UnknownFormat);
+    EXPECT_EQ(course.status(), QStringLiteral("无法识别的流格式"));
+    clock.advance(60s);
+    EXPECT_EQ(engine.loads.size(), 3u);  // the pending reconnection went with the fresh start
+}
+
+TEST_F(StreamCourse, StopCancelsAPendingReconnection) {
+    startAndPlay();
+    breaks();
+    course.stop();
+    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.status(), QStringLiteral("已停止"));
+    clock.advance(60s);
+    EXPECT_EQ(engine.loads.size(), 1u);
+    EXPECT_EQ(course.status(), QStringLiteral("已停止"));
+}
+
+TEST_F(StreamCourse, AStreamWaitingTwentySecondsWithoutAByteCountsAsBroken) {
+    startAndPlay();
+    course.bytesReceived(1000);
+    course.waitingForData(true, 0);
+    EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 0%"));
+    clock.advance(19999ms);
+    course.bytesReceived(1000);  // answers without growth do not count
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    clock.advance(1ms);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+}
+
+TEST_F(StreamCourse, DataArrivingWhileWaitingRestartsTheTwentySeconds) {
+    startAndPlay();
+    course.bytesReceived(1000);
+    course.waitingForData(true, 30);
+    clock.advance(15s);
+    course.bytesReceived(2000);
+    clock.advance(19999ms);
+    EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 30%"));
+    clock.advance(1ms);
+    EXPECT_EQ(course.playState(), platform::psTransitioning);
+}
+
+TEST_F(StreamCourse, PlayingAgainAfterWaitingEndsTheTwentySeconds) {
+    startAndPlay();
+    course.waitingForData(true, 50);
+    clock.advance(10s);
+    course.waitingForData(false, 100);
+    clock.advance(60s);
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+}
+
+TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAfterTwentySeconds) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    clock.advance(19999ms);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    clock.advance(1ms);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+}
+
+TEST_F(StreamCourse, APrerollEndsOnItsFirstBreakWithoutReconnecting) {
+    course.setPrerolling(true);
+    startAndPlay();
+    course.ended(StreamEnd::Finished, StreamError::Other);
+    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.status(), QStringLiteral("流已结束"));
+    clock.advance(60s);
+    EXPECT_EQ(engine.loads.size(), 1u);
+}
+
+TEST_F(StreamCourse, TheBitRateIsTheGrowthOfTheBytesReadOverTheLastTwoSeconds) {
+    startAndPlay();
+    const int measures = engine.measures;
+    clock.advance(2000ms);
+    EXPECT_EQ(engine.measures - measures, 4);  // every half second
+    course.bytesReceived(0);
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));  // one sample tells no rate
+    for (int64_t bytes = 50000; bytes <= 200000; bytes += 50000) {
+        clock.advance(500ms);
+        course.bytesReceived(bytes);  // 800 kbit/s
+    }
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放 800 千比特/秒"));
+    clock.advance(500ms);
+    course.bytesReceived(225000);  // the oldest sample left the window: 175000 bytes in 2 s
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放 700 千比特/秒"));
+    clock.advance(500ms);
+    course.bytesReceived(100);  // a position that went back starts the samples anew
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+}
+
+TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
+    platform::StreamTiming quick = platform::DefaultTiming;
+    quick.connectTimeout = 100ms;
+    quick.retryDelays = {10ms, 20ms, 30ms};
+    course.start(Address, quick);
+    clock.advance(100ms);
+    EXPECT_EQ(course.status(), QStringLiteral("连接超时"));
+    startAndPlay();  // the default timing again
+    breaks();
+    clock.advance(499ms);
+    EXPECT_EQ(engine.loads.size(), 2u);
+}
+
+}  // namespace
