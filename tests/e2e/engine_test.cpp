@@ -49,7 +49,7 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
             last = now;
             return false;
         },
-        10000);
+        6000);
     EXPECT_GT(changes, 10);
     EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
