@@ -30,10 +30,18 @@ QString MediaFolder() {
 }  // namespace
 
 int LoopbackSocket(int& port) {
+    return BoundSocket("127.0.0.1", port);
+}
+
+int BoundSocket(const char* host, int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -45,31 +53,22 @@ int LoopbackSocket(int& port) {
     return fd;
 }
 
-QString TestClip(const QString& label) {
+QString MediaFile(const QString& name, const QStringList& ffmpegArguments) {
     const QString folder = MediaFolder();
     if (!QDir().mkpath(folder))
         return {};
-    const QString name = label.isEmpty() ? QStringLiteral("clip.asf") : QStringLiteral("clip-%1.asf").arg(label);
     const QString path = folder + '/' + name;
-    // Test programs may run side by side: one makes the clip, the others wait.
+    // Test programs may run side by side: one makes the file, the others wait.
     const int lock =
         ::open(QFile::encodeName(folder + QStringLiteral("/.lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0)
         return {};
     ::flock(lock, LOCK_EX);
     if (!QFile::exists(path)) {
-        QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
-        if (!label.isEmpty())
-            video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
         const QString partial = path + QStringLiteral(".part");
-        const int status = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {"-nostdin", "-loglevel", "error",    "-y",    "-f",   "lavfi",
-             "-i",       video,       "-f",       "lavfi", "-i",   "sine=frequency=440:sample_rate=44100",
-             "-t",       "600",       "-c:v",     "wmv2",  "-b:v", "336k",
-             "-maxrate", "336k",      "-bufsize", "336k",  "-g",   "50",
-             "-c:a",     "wmav2",     "-b:a",     "64k",   "-ac",  "2",
-             "-ar",      "44100",     "-f",       "asf",   partial});
+        const int status =
+            QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-loglevel", "error", "-y"} +
+                                                            ffmpegArguments + QStringList{partial});
         if (status == 0)
             QFile::rename(partial, path);
         else
@@ -79,9 +78,67 @@ QString TestClip(const QString& label) {
     ::close(lock);
     if (!QFile::exists(path))
         return {};
-    // The server runs as an unprivileged user, who must be able to read it.
+    // Servers may run as an unprivileged user, who must be able to read it.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
     return path;
+}
+
+QString TestClip(const QString& label) {
+    QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
+    if (!label.isEmpty())
+        video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
+    return MediaFile(
+        label.isEmpty() ? QStringLiteral("clip.asf") : QStringLiteral("clip-%1.asf").arg(label),
+        {"-f",       "lavfi", "-i",   video,   "-f",   "lavfi", "-i",       "sine=frequency=440:sample_rate=44100",
+         "-t",       "600",   "-c:v", "wmv2",  "-b:v", "336k",  "-maxrate", "336k",
+         "-bufsize", "336k",  "-g",   "50",    "-c:a", "wmav2", "-b:a",     "64k",
+         "-ac",      "2",     "-ar",  "44100", "-f",   "asf"});
+}
+
+pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& home, const std::string& log,
+                        int handOver) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // Everything the child needs is made before fork: other threads may hold locks.
+    std::vector<std::string> environment{"HOME=" + home};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).rfind("HOME=", 0) != 0)
+            environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (handOver == 3)
+            ::fcntl(3, F_SETFD, 0);
+        else if (handOver >= 0)
+            ::dup2(handOver, 3);  // a duplicate is left open across exec
+        if (::chdir(home.c_str()) != 0)
+            ::_exit(126);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (child > 0)
+        ::setpgid(child, child);  // also here, so that no signal can miss the group
+    return child;
+}
+
+void KillProcessGroup(pid_t& group) {
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGKILL);
+    ::waitpid(group, nullptr, 0);
+    group = -1;
 }
 
 StreamServer::StreamServer(const QStringList& paths, const QString& label) {
@@ -106,38 +163,9 @@ StreamServer::StreamServer(const QStringList& paths, const QString& label) {
     arguments.emplace_back("--sout");
     arguments.push_back(sout.toStdString());
     const std::string home = QFile::encodeName(home_.path()).toStdString();
-    const std::string log = home + "/vlc.log";
-
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    // Everything the child needs is made before fork: other threads may hold locks.
-    std::vector<std::string> environment{"HOME=" + home};
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::string_view(*variable).rfind("HOME=", 0) != 0)
-            environment.emplace_back(*variable);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setpgid(0, 0);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (::chdir(home.c_str()) != 0)
-            ::_exit(126);
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const pid_t child = StartProcessGroup(arguments, home, home + "/vlc.log");
     if (child < 0)
         return;
-    ::setpgid(child, child);  // also here, so that no signal can miss the group
     group_ = child;
     ok_ = AnswersStreamRequest(port_, paths.first(), 20000);
 }
@@ -151,11 +179,7 @@ QString StreamServer::url(const QString& path) const {
 }
 
 void StreamServer::kill() {
-    if (group_ <= 0)
-        return;
-    ::kill(-group_, SIGKILL);
-    ::waitpid(group_, nullptr, 0);
-    group_ = -1;
+    KillProcessGroup(group_);
 }
 
 void StreamServer::pause() {

@@ -6,6 +6,15 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
+// A media file made once per build tree by ffmpeg from `ffmpegArguments` (the
+// output file's name follows them) and kept as `name` under the tree's
+// test-media/ folder; test programs running side by side make it once. Returns
+// an empty path when it cannot be made.
+QString MediaFile(const QString& name, const QStringList& ffmpegArguments);
+
 // The test clip (25 fps 320x240 WMV2 with a key frame every 2 s, WMA2 sound,
 // about 414 kbit/s in ASF, 10 minutes), made once per build tree and kept
 // under its test-media/ folder. `label` optionally burns a caption into the
@@ -52,9 +61,20 @@ private:
     int port_ = 0;
 };
 
+// Starts `arguments` (the program first, found on PATH) as the leader of a
+// process group of its own, in folder `home` (also its HOME), standard output
+// and error to the file `log`. `handOver`, when not -1, is the child's
+// descriptor 3. Returns the group's id, or -1.
+pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& home, const std::string& log,
+                        int handOver = -1);
+// Kills the whole group at once and reaps its leader; `group` becomes -1.
+void KillProcessGroup(pid_t& group);
+
 // A TCP socket bound to a free port of 127.0.0.1, not yet listening; -1 when
 // none could be had. `port` receives the port.
 int LoopbackSocket(int& port);
+// The same on the IPv4 address `host` (e.g. one of a network namespace's own).
+int BoundSocket(const char* host, int& port);
 
 // A port of 127.0.0.1 with nothing listening on it (connections are refused).
 int UnusedPort();
