@@ -5,7 +5,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace platform {
 VideoView::VideoView(QWidget* parent) : QWidget(parent) {
@@ -35,15 +34,10 @@ void VideoView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (frame_.isNull())
         return;
-    // The picture's place in device pixels, so that on a screen with a device
-    // pixel ratio above 1 the frame is scaled once, straight to the screen's
-    // resolution, and its edges fall on whole pixels at any ratio. Its own size
-    // (when not stretched) stays its size in logical pixels.
-    const double ratio = devicePixelRatioF();
-    const QSize area(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-    const QSize size = stretchToFit_ ? frame_.size().scaled(area, Qt::KeepAspectRatio) : frame_.size() * ratio;
-    const QRectF target(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2) / ratio,
-                        QSizeF(size) / ratio);
+    QSize size = frame_.size();
+    if (stretchToFit_)
+        size = size.scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame_);
     if (stream_ != shownStream_) {

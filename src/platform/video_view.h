@@ -1,8 +1,7 @@
 #pragma once
 // The player's picture: an ordinary widget (the window's panels lie above it
 // as siblings) that paints the latest frame scaled into its rectangle with the
-// aspect ratio kept, at the screen's own resolution, and black where no
-// picture is.
+// aspect ratio kept, and black where no picture is.
 #include <QImage>
 #include <QWidget>
 #include <cstdint>

@@ -1,12 +1,13 @@
 // The real program on a screen with a device pixel ratio above 1 (Xvfb with
 // QT_SCALE_FACTOR): the window keeps the layout of a 1024 x 768 screen at ratio
-// 1 in logical pixels, draws the channel names and the skin pictures at the
-// screen's own resolution (not pixel-doubled), and the pointer lands where it
-// is: hover, click and the volume gauge.
+// 1 in logical pixels, draws the channel names, the skin pictures, the clock and
+// the video at the screen's own resolution (not pixel-doubled), and the pointer
+// lands where it is: hover, click and the volume gauge.
 //
 // With LIVETV_SCREENSHOTS=FOLDER the run at ratio 2 saves a crop of the list
-// there (docs/list-ratio2.png comes from it).
-#include "support/unreachable_port.h"
+// there, and the same crop at ratio 1 doubled (docs/list-ratio2.png and
+// docs/list-doubled.png come from it).
+#include "support/stream_server.h"
 #include "support/virtual_display.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ constexpr int LogicalWidth = 1024, LogicalHeight = 768;
 // 86.7 pixels inside it. The toolbar takes the top 40 rows.
 constexpr int PanelLeft = LogicalWidth / 8, NameX = PanelLeft + 40, NameY = LogicalHeight / 8 + 87;
 constexpr int BelowToolbar = 48;
+const QRect Crop(PanelLeft + 12, NameY - 20, 420, 120);  // of the list, for the README
+constexpr int ClockLeft = LogicalWidth - 3300 / 15 - 4;
 
 struct Ratio {
     double scale;
@@ -50,8 +53,9 @@ private:
     double scale_;
 };
 
-bool inked(QRgb pixel) {
-    return colourDistance(pixel, Panel) > 24;
+// Whether a pixel holds ink: it stands out from the background.
+bool inked(QRgb pixel, QRgb background = Panel) {
+    return colourDistance(pixel, background) > 24;
 }
 
 // The layout as the screen shows it, in logical pixels.
@@ -84,19 +88,39 @@ struct Figures {
 // Among the aligned 2 x 2 blocks of device pixels in `region` that hold ink,
 // the share whose four pixels are one colour: 1 when the picture was drawn at
 // half the resolution and doubled.
-double uniformBlockShare(const QImage& device, const QRect& region) {
+double uniformBlockShare(const QImage& device, const QRect& region, QRgb background = Panel) {
     int inkedBlocks = 0, uniform = 0;
     for (int y = region.top() & ~1; y + 1 <= region.bottom(); y += 2)
         for (int x = region.left() & ~1; x + 1 <= region.right(); x += 2) {
             const QRgb a = device.pixel(x, y), b = device.pixel(x + 1, y), c = device.pixel(x, y + 1),
                        d = device.pixel(x + 1, y + 1);
-            if (!inked(a) && !inked(b) && !inked(c) && !inked(d))
+            if (!inked(a, background) && !inked(b, background) && !inked(c, background) && !inked(d, background))
                 continue;
             ++inkedBlocks;
             if (a == b && a == c && a == d)
                 ++uniform;
         }
     return inkedBlocks ? double(uniform) / inkedBlocks : 1.0;
+}
+
+// For a picture with soft edges (a video frame scaled up): among the aligned
+// pairs of device pixels, across and down, that lie on a slope (the pixel two
+// further on differs clearly), the share whose two pixels are one colour.
+// Scaled straight to the device a slope changes at every pixel; enlarged from
+// the logical size it changes every second pixel.
+double slopePairShare(const QImage& device, const QRect& region) {
+    int slopePairs = 0, same = 0;
+    for (int y = region.top() & ~1; y + 2 <= region.bottom(); y += 2)
+        for (int x = region.left() & ~1; x + 2 <= region.right(); x += 2)
+            for (const QPoint step : {QPoint(1, 0), QPoint(0, 1)}) {
+                const QPoint at(x, y);
+                const QRgb first = device.pixel(at), next = device.pixel(at + step);
+                if (colourDistance(first, device.pixel(at + 2 * step)) <= 12)
+                    continue;
+                ++slopePairs;
+                same += first == next;
+            }
+    return slopePairs ? double(same) / slopePairs : 1.0;
 }
 
 // Among the device rows and columns in `region` that hold ink, the share that
@@ -143,16 +167,22 @@ int differing(const QImage& screen, int x, int y, const QImage& picture, int tol
     return off;
 }
 
+// Saves a picture under LIVETV_SCREENSHOTS, when it names a folder.
+void saveShot(const QImage& picture, const QString& name) {
+    if (const QString folder = qEnvironmentVariable("LIVETV_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(QDir(folder).filePath(name));
+}
+
 class OnAScreen {
 public:
-    OnAScreen(double scale, const UnreachablePort& port)
+    OnAScreen(double scale, const StreamServer& server)
         : scale_(scale), display(int(std::lround(LogicalWidth * scale)), int(std::lround(LogicalHeight * scale))) {
         trace_ = trashcan_.filePath("trace.log");
         QStringList environment{"LIVETV_TRACE=" + trace_};
         if (scale != 1)
             environment << "QT_SCALE_FACTOR=" + QString::number(scale);
         player = std::make_unique<PlayerProcess>(
-            display, QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(port.port())}, environment);
+            display, QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(server.port())}, environment);
     }
 
     bool ok() const { return display.ok() && player->running(); }
@@ -201,21 +231,25 @@ class SharpScreens : public testing::TestWithParam<Ratio> {};
 
 TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     const double scale = GetParam().scale;
-    UnreachablePort port;
-    ASSERT_TRUE(port.ok());
+    StreamServer server({"zb12"});
+    ASSERT_TRUE(server.ok());
 
     // The layout at ratio 1, for comparison.
     Figures expected;
     {
-        OnAScreen plain(1, port);
+        OnAScreen plain(1, server);
         ASSERT_TRUE(plain.ok());
         ASSERT_TRUE(plain.listShown()) << plain.player->output().toStdString();
-        expected = Figures::of(plain.shot());
+        const Shot shot = plain.shot();
+        expected = Figures::of(shot);
+        // As the list looked at ratio 2 when it was drawn at the logical size and doubled.
+        if (scale == 2)
+            saveShot(shot.device().copy(Crop).scaled(Crop.size() * 2), "list-doubled.png");
     }
     ASSERT_FALSE(expected.frameColumns.isEmpty());
     ASSERT_FALSE(expected.firstName.isEmpty());
 
-    OnAScreen screen(scale, port);
+    OnAScreen screen(scale, server);
     ASSERT_TRUE(screen.ok());
     ASSERT_TRUE(screen.listShown()) << screen.player->output().toStdString();
 
@@ -223,6 +257,8 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     // name's ink within a pixel (glyphs drawn at another size round differently).
     const Shot list = screen.shot();
     const Figures seen = Figures::of(list);
+    if (scale == 2)
+        saveShot(list.device().copy(list.deviceRect(Crop)), "list-ratio2.png");
     EXPECT_EQ(seen.frameColumns, expected.frameColumns);
     EXPECT_EQ(seen.frameRows, expected.frameRows);
     EXPECT_EQ(seen.panel, expected.panel);
@@ -244,12 +280,6 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     EXPECT_LT(blocks, 0.35);
     EXPECT_LT(lines, 0.15);
 
-    if (scale == 2)
-        if (const QString folder = qEnvironmentVariable("LIVETV_SCREENSHOTS"); !folder.isEmpty())
-            list.device()
-                .copy(list.deviceRect(QRect(PanelLeft, LogicalHeight / 8, 440, 160)))
-                .save(QDir(folder).filePath("list-ratio2.png"));
-
     // The toolbar's pictures are the 2x skin at the device's size.
     screen.wiggle(LogicalWidth / 2, LogicalHeight - 60);
     const QImage button = skinFor("img_TVList_Disabled", scale);
@@ -260,6 +290,14 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
                    pixels / 50;
         },
         5000));
+
+    // The clock (a label the toolbar shows) is drawn at the device's resolution too.
+    const Shot toolbar = screen.shot();
+    const QRect clock = toolbar.deviceRect(QRect(ClockLeft, 6, 150, 26));
+    const double clockBlocks =
+        uniformBlockShare(toolbar.device(), clock, toolbar.device().pixel(clock.left(), clock.center().y()));
+    std::printf("ratio %s: the clock's uniform 2x2 blocks among inked ones %.3f\n", GetParam().name, clockBlocks);
+    EXPECT_LT(clockBlocks, 0.35);
 
     // Hover marks the name under the pointer.
     screen.wiggle(NameX + 82, NameY + 13, 2);
@@ -273,9 +311,25 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     screen.click(162, 20);
     EXPECT_TRUE(screen.shows([](const Shot& s) { return s.at(162, 20) == White && s.at(180, 20) != White; }, 5000));
 
-    // A click on the first name starts its channel.
+    // A click on the first name starts its channel, and its picture fills the
+    // window at the device's resolution: scaled once from the video's pixels to
+    // the screen's, not enlarged from a picture at the logical size.
     screen.click(NameX + 82, NameY + 13);
-    EXPECT_TRUE(screen.traced("url " + port.url("zb12")));
+    EXPECT_TRUE(screen.traced("url " + server.url("zb12")));
+    ASSERT_TRUE(screen.traced("picture-shown"));
+    const QRect middle(LogicalWidth / 4, LogicalHeight / 4, LogicalWidth / 2, LogicalHeight / 2);
+    QImage playing;
+    ASSERT_TRUE(screen.shows([&](const Shot& s) {
+        QSet<QRgb> colours;
+        for (int y = middle.top(); y <= middle.bottom(); y += 4)
+            for (int x = middle.left(); x <= middle.right(); x += 4)
+                colours.insert(s.at(x, y) & 0xF0F0F0);
+        playing = s.device();
+        return colours.size() > 12;  // a picture, not a panel
+    }));
+    const double slopes = slopePairShare(playing, Shot(playing, scale).deviceRect(middle));
+    std::printf("ratio %s: the picture's equal pixel pairs on slopes %.3f\n", GetParam().name, slopes);
+    EXPECT_LT(slopes, 0.35);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, SharpScreens, testing::Values(Ratio{2, "2"}, Ratio{1.5, "1.5"}),
