@@ -336,7 +336,6 @@ void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::opt
         QPointF(std::round(target.left() * ratio), std::round(target.top() * ratio)),
         QPointF(std::round((target.right() + 1) * ratio), std::round((target.bottom() + 1) * ratio)));
     QPainter p(&s->canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != 1);
     p.drawImage(QRectF(deviceTarget.topLeft() / ratio, deviceTarget.size() / ratio), image,
                 QRectF(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX, source.height() * scaleY));
     p.end();
@@ -375,7 +374,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QImage& image = owner_.Picture().imageFor(devicePixelRatioF());
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, image.devicePixelRatio() != devicePixelRatioF());
         p.drawImage(rect(), image);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
