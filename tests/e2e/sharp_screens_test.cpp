@@ -28,12 +28,7 @@ constexpr int LogicalWidth = 1024, LogicalHeight = 768;
 constexpr int PanelLeft = LogicalWidth / 8, NameX = PanelLeft + 40, NameY = LogicalHeight / 8 + 87;
 constexpr int BelowToolbar = 48;
 const QRect Crop(PanelLeft + 12, NameY - 20, 420, 120);  // of the list, for the README
-constexpr int ClockLeft = LogicalWidth - 3300 / 15 - 4;
-
-struct Ratio {
-    double scale;
-    const char* name;
-};
+constexpr int ClockLeft = LogicalWidth - 3300 / 15 - 4;  // 3300 twips from the right edge, less a margin
 
 // A screenshot read in logical pixels: each logical pixel is the device pixel at its centre.
 class Shot {
@@ -227,10 +222,10 @@ public:
 
 }  // namespace
 
-class SharpScreens : public testing::TestWithParam<Ratio> {};
+class SharpScreens : public testing::TestWithParam<double> {};
 
 TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
-    const double scale = GetParam().scale;
+    const double scale = GetParam();
     StreamServer server({"zb12"});
     ASSERT_TRUE(server.ok());
 
@@ -275,8 +270,8 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     const QRect nameArea = list.deviceRect(expected.firstName.adjusted(-2, -2, 2, 2));
     const double blocks = uniformBlockShare(list.device(), nameArea);
     const double lines = repeatedLineShare(list.device(), nameArea);
-    std::printf("ratio %s: uniform 2x2 blocks among inked ones %.3f, repeated inked lines %.3f\n", GetParam().name,
-                blocks, lines);
+    std::printf("ratio %g: uniform 2x2 blocks among inked ones %.3f, repeated inked lines %.3f\n", scale, blocks,
+                lines);
     EXPECT_LT(blocks, 0.35);
     EXPECT_LT(lines, 0.15);
 
@@ -284,19 +279,18 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     screen.wiggle(LogicalWidth / 2, LogicalHeight - 60);
     const QImage button = skinFor("img_TVList_Disabled", scale);
     const int pixels = button.width() * button.height();
+    QImage toolbar;
     EXPECT_TRUE(screen.shows(
         [&](const Shot& s) {
-            return differing(s.device(), screen.device(12), screen.device(12), button, scale == 2 ? 0 : 8) <
-                   pixels / 50;
+            toolbar = s.device();
+            return differing(toolbar, screen.device(12), screen.device(12), button, scale == 2 ? 0 : 8) < pixels / 50;
         },
         5000));
 
-    // The clock (a label the toolbar shows) is drawn at the device's resolution too.
-    const Shot toolbar = screen.shot();
-    const QRect clock = toolbar.deviceRect(QRect(ClockLeft, 6, 150, 26));
-    const double clockBlocks =
-        uniformBlockShare(toolbar.device(), clock, toolbar.device().pixel(clock.left(), clock.center().y()));
-    std::printf("ratio %s: the clock's uniform 2x2 blocks among inked ones %.3f\n", GetParam().name, clockBlocks);
+    // The clock (a label on the toolbar) is drawn at the device's resolution too.
+    const QRect clock = Shot(toolbar, scale).deviceRect(QRect(ClockLeft, 6, 150, 26));
+    const double clockBlocks = uniformBlockShare(toolbar, clock, toolbar.pixel(clock.left(), clock.center().y()));
+    std::printf("ratio %g: the clock's uniform 2x2 blocks among inked ones %.3f\n", scale, clockBlocks);
     EXPECT_LT(clockBlocks, 0.35);
 
     // Hover marks the name under the pointer.
@@ -311,9 +305,9 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     screen.click(162, 20);
     EXPECT_TRUE(screen.shows([](const Shot& s) { return s.at(162, 20) == White && s.at(180, 20) != White; }, 5000));
 
-    // A click on the first name starts its channel, and its picture fills the
-    // window at the device's resolution: scaled once from the video's pixels to
-    // the screen's, not enlarged from a picture at the logical size.
+    // A click on the first name starts its channel, and its picture is drawn at
+    // the device's resolution: scaled once from the video's pixels to the
+    // screen's, not enlarged from a picture at the logical size.
     screen.click(NameX + 82, NameY + 13);
     EXPECT_TRUE(screen.traced("url " + server.url("zb12")));
     ASSERT_TRUE(screen.traced("picture-shown"));
@@ -328,11 +322,11 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
         return colours.size() > 12;  // a picture, not a panel
     }));
     const double slopes = slopePairShare(playing, Shot(playing, scale).deviceRect(middle));
-    std::printf("ratio %s: the picture's equal pixel pairs on slopes %.3f\n", GetParam().name, slopes);
+    std::printf("ratio %g: the picture's equal pixel pairs on slopes %.3f\n", scale, slopes);
     EXPECT_LT(slopes, 0.35);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, SharpScreens, testing::Values(Ratio{2, "2"}, Ratio{1.5, "1.5"}),
-                         [](const testing::TestParamInfo<Ratio>& info) {
-                             return info.param.scale == 2 ? std::string("Ratio2") : std::string("Ratio1_5");
+INSTANTIATE_TEST_SUITE_P(Ratios, SharpScreens, testing::Values(2.0, 1.5),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param == 2 ? std::string("Ratio2") : std::string("Ratio1_5");
                          });
