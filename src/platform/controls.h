@@ -32,16 +32,25 @@ public:
 };
 
 // A stored picture, shared by the image that holds it and the canvases it is painted on.
+// Beside its file it may have a version drawn at twice the size, named with "@2x"
+// before the extension (img_Play@2x.png), for screens with a device pixel ratio above 1.
 class Picture {
 public:
     Picture();
-    explicit Picture(const QString& file);  // a file or a ":/" resource; raises RuntimeError when unreadable
-    int PixelWidth() const;
+    // A file or a ":/" resource; raises RuntimeError when unreadable (or when its 2x version is).
+    explicit Picture(const QString& file);
+    int PixelWidth() const;  // the picture's own size, in logical pixels
     int PixelHeight() const;
-    const QImage& image() const;
+    const QImage& image() const;  // at its own size
+    // The picture to draw at `ratio` device pixels per logical pixel: its own
+    // size up to ratio 1 or without a 2x version, the 2x version from ratio 2,
+    // and between the two the 2x version scaled down smoothly to the ratio.
+    // The result's devicePixelRatio tells which.
+    const QImage& imageFor(double ratio) const;
 
 private:
-    std::shared_ptr<const QImage> image_;
+    struct Versions;
+    std::shared_ptr<Versions> versions_;
 };
 
 class Control {
@@ -106,9 +115,12 @@ public:
                       std::optional<float> height = {}, std::optional<float> srcX = {}, std::optional<float> srcY = {},
                       std::optional<float> srcWidth = {}, std::optional<float> srcHeight = {});
 
+    // The canvas holds device pixels (the screen's device pixel ratio per
+    // logical pixel); the reads below see it in logical pixels, each the device
+    // pixel at its centre, so they give the same figures at any ratio.
     // The colour of the canvas at a twip position; -1 outside the canvas.
     long Point(float x, float y) const;
-    // What the canvas holds, in pixels.
+    // What the canvas holds, one pixel per logical pixel.
     QImage Snapshot() const;
 
     MouseHandler MouseDown;
