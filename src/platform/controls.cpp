@@ -296,6 +296,10 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, image_);
     }
+    // A picture takes the pointer's presses and the drags begun on it, so that
+    // none of them reaches the control beneath (the toolbar under its banner).
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
             fire(this, "Click", [&] {
