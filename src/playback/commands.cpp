@@ -30,6 +30,7 @@ void showStopped(frm_Play& form, int16_t stopRow) {
 }  // namespace
 
 void frm_Play::tolStop_Click(int16_t ButtonIndex) {
+    DismissEndReason();
     WMPlayer->controlsStop();
     showStopped(*this, ButtonIndex);
 }

@@ -52,8 +52,8 @@ private:
     int port_ = 0;
 };
 
-// A TCP socket bound to a free port of 127.0.0.1, not yet listening; -1 when
-// none could be had. `port` receives the port.
+// A TCP socket bound to 127.0.0.1, not yet listening: to `port` when it is not
+// 0, else to a free port, which `port` receives; -1 when none could be had.
 int LoopbackSocket(int& port);
 
 // A port of 127.0.0.1 with nothing listening on it (connections are refused).
