@@ -49,7 +49,7 @@ public:
     platform::PointAPI CursorPos{};
     int32_t IdleTicks = 0;
     // The status panel shows why the player ended by itself, over the stop
-    // picture, until the user plays, opens the list or chooses a channel.
+    // picture, until the user's next command (Play, Stop, the list, a channel).
     bool EndReasonShown = false;
     // ---- channel list ----
     int16_t PageSize = 50;

@@ -342,7 +342,7 @@ TEST_F(ToolbarTest, RealPointerEventsReachTheHandlers) {
 // At 800 x 600 the banner lies over the right part of the volume gauge. A
 // click, a double click and a drag begun on it are the banner's: they open the
 // page and leave the volume and the gauge alone. Beside the banner the gauge
-// answers as before.
+// answers as before, and a drag begun there reaches the whole gauge.
 TEST_F(ToolbarTest, TheBannerOverTheGaugeTakesItsClicksAt800x600) {
     form->Move(0, 0, 800 * 15.0f, 600 * 15.0f);
     pump();
@@ -372,5 +372,10 @@ TEST_F(ToolbarTest, TheBannerOverTheGaugeTakesItsClicksAt800x600) {
 
     clickAt(QPoint(150, 20));  // (2250, 300), left of the banner
     EXPECT_EQ(player->volume, 30);
+    // A drag begun there stays the gauge's over the banner, up to the gauge's end.
+    pointer(QEvent::MouseButtonPress, QPoint(150, 20), Qt::LeftButton, Qt::LeftButton);
+    pointer(QEvent::MouseMove, QPoint(190, 20), Qt::NoButton, Qt::LeftButton);  // (2850, 300)
+    pointer(QEvent::MouseButtonRelease, QPoint(190, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(player->volume, 97);
     EXPECT_EQ(opened, 3);
 }
