@@ -48,6 +48,9 @@ public:
     platform::PointAPI LastCursorPos{};
     platform::PointAPI CursorPos{};
     int32_t IdleTicks = 0;
+    // The status panel shows why the player ended by itself, over the stop
+    // picture, until the user's next command (Play, Stop, the list, a channel).
+    bool EndReasonShown = false;
     // ---- channel list ----
     int16_t PageSize = 50;
     int16_t PageColumns = 5;
@@ -82,6 +85,8 @@ public:
     void tolStop_Click(int16_t ButtonIndex);
     void TmPlay();
     void Tm_Play_Timer();
+    void WMPlayer_Ended();
+    void DismissEndReason();
 
     // toolbar/
     void ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status);

@@ -376,6 +376,10 @@ protected:
         QPainter p(this);
         p.drawImage(rect(), image);
     }
+    // A picture takes the pointer's presses and the drags begun on it, so that
+    // none of them reaches the control beneath (the toolbar under its banner).
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
             fire(this, "Click", [&] {

@@ -8,6 +8,7 @@
 void frm_Play::List_Menu_Click() {
     if (mMMS::SelectedChannel.isEmpty())
         return;
+    DismissEndReason();
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
