@@ -106,6 +106,23 @@ uint64_t NextSerial() {
     return ++serial;
 }
 
+// loadfile's per-file options for the request settings: "user-agent=…,referrer=…".
+// Each value is written as %N%value (N its length in bytes), mpv's quoting
+// for an option value, so that no comma, equals sign or quote in it can start
+// another option.
+QByteArray FileOptions(const RequestOptions& request) {
+    QByteArrayList options;
+    const auto add = [&](const char* name, const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QByteArray bytes = value.toUtf8();
+        options << QByteArray(name) + "=%" + QByteArray::number(bytes.size()) + '%' + bytes;
+    };
+    add("user-agent", request.userAgent);
+    add("referrer", request.referrer);
+    return options.join(',');
+}
+
 }  // namespace
 
 MpvStream::MpvStream(bool& silentAudio) : silentAudio_(silentAudio), receiver_(std::make_unique<QObject>()) {
@@ -182,8 +199,9 @@ void MpvStream::setVolume(int volume) {
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
-void MpvStream::start(const QString& address) {
+void MpvStream::start(const QString& address, const RequestOptions& options) {
     address_ = address;
+    requestOptions_ = options;
     retry_ = 0;
     load();
 }
@@ -214,7 +232,9 @@ void MpvStream::load() {
         silentAudioChosen_ = true;
     }
     const QByteArray address = address_.toUtf8();
-    const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
+    const QByteArray options = FileOptions(requestOptions_);
+    const char* command[] = {"loadfile", address.constData(), "replace",
+                             options.isEmpty() ? nullptr : options.constData(), nullptr};
     mpv_command_async(mpv_, Tag(LoadReply, attempt_), command);
     connectTimer_.start();
     trace(QStringLiteral("load %1").arg(attempt_));

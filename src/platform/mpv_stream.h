@@ -8,6 +8,8 @@
 // The player (mpv_player.h) shows one stream's pictures and keeps a second,
 // silent one for the channel it expects to be started next (a preroll); the
 // two change roles when that channel is started.
+#include "platform/media_player.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
@@ -49,9 +51,11 @@ public:
     void setPrerolling(bool on);
     void setVolume(int volume);  // 0..100
 
-    void start(const QString& address);  // a fresh start: retries counted anew
-    void stop();                         // by the user
-    void reset();                        // no address: idle
+    // A fresh start: retries counted anew. The request settings go with every
+    // load of this address, as mpv's per-file options.
+    void start(const QString& address, const RequestOptions& options = {});
+    void stop();   // by the user
+    void reset();  // no address: idle
 
     const QString& address() const { return address_; }
     Phase phase() const { return phase_; }
@@ -99,6 +103,7 @@ private:
 
     bool prerolling_ = false;
     QString address_;
+    RequestOptions requestOptions_;
     Phase phase_ = Phase::Idle;
     QString reason_;
     uint64_t attempt_ = 0;       // serial of the current load; tags replies and frames

@@ -2,7 +2,7 @@
 // exactly the buttons that make sense next, repaints the buttons it changed
 // and shows or hides the panels over the picture.
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
 #include "playback/button_rows.h"
@@ -56,6 +56,6 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
         return;
 
     VideoListBox.setVisible(true);
-    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());
+    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, catalogue::Count());
     LoadTVPage(CurrentPage);
 }
