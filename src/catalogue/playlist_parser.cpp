@@ -42,6 +42,10 @@ QString cleanName(QStringView text) {
     return name.trimmed();
 }
 
+QString entries(int count) {
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
 // What a playlist holds so far, with the counts of what it left out.
 struct Collector {
     explicit Collector(Origin from) : origin(from) {}
@@ -77,13 +81,14 @@ struct Collector {
             result.warnings << QStringLiteral("the playlist has more than %1 channels: only the first %1 are shown")
                                    .arg(MaxChannels);
         if (refused > 0)
-            result.warnings << QStringLiteral("%1 entries left out: their addresses are not network streams%2")
-                                   .arg(refused)
+            result.warnings << QStringLiteral("%1 left out: %2 not a network stream%3")
+                                   .arg(entries(refused), refused == 1 ? QStringLiteral("its address is")
+                                                                       : QStringLiteral("their addresses are"))
                                    .arg(origin == Origin::Network ? QStringLiteral(" (a playlist from the network "
                                                                                    "may not name local files)")
                                                                   : QString());
         if (malformed > 0)
-            result.warnings << QStringLiteral("%1 malformed entries skipped").arg(malformed);
+            result.warnings << QStringLiteral("%1 skipped: malformed").arg(entries(malformed));
         return std::move(result);
     }
 };

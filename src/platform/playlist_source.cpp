@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -65,8 +64,8 @@ PlaylistBytes readFile(const QString& source) {
 class Download : public QObject {
 public:
     // A download that deletes itself once done, or one that its maker deletes.
-    Download(const QString& source, bool selfDeleting, std::function<void(const PlaylistBytes&)> done)
-        : done_(std::move(done)), selfDeleting_(selfDeleting) {
+    Download(const QString& source, QObject* parent, bool selfDeleting, std::function<void(const PlaylistBytes&)> done)
+        : QObject(parent), done_(std::move(done)), selfDeleting_(selfDeleting) {
         result_.source = source;
         result_.fromNetwork = true;
         QNetworkRequest request{QUrl(source)};
@@ -134,7 +133,7 @@ private:
 
 QSettings settings() {
     // organisation and application "livetv": $XDG_CONFIG_HOME/livetv/livetv.conf
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("livetv"), QStringLiteral("livetv"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("livetv"), QStringLiteral("livetv"));
 }
 
 }  // namespace
@@ -149,11 +148,8 @@ void FetchPlaylist(const QString& source, Control& owner, std::function<void(con
         done(readFile(source));
         return;
     }
-    QPointer<QWidget> alive(owner.widget());
-    new Download(source, true, [alive, done = std::move(done)](const PlaylistBytes& result) {
-        if (alive)
-            done(result);
-    });
+    // The download belongs to the owner's widget: it ends, unanswered, when that goes.
+    new Download(source, owner.widget(), true, std::move(done));
 }
 
 PlaylistBytes FetchPlaylistNow(const QString& source) {
@@ -161,7 +157,7 @@ PlaylistBytes FetchPlaylistNow(const QString& source) {
         return readFile(source);
     PlaylistBytes result;
     QEventLoop loop;
-    const Download download(source, false, [&](const PlaylistBytes& r) {
+    const Download download(source, nullptr, false, [&](const PlaylistBytes& r) {
         result = r;
         loop.quit();
     });
