@@ -72,6 +72,17 @@ void FixedHttpServer::answer(int socket) {
         const std::lock_guard lock(mutex_);
         a = answers_.value(QString::fromUtf8(requestLine[1]), Answer{404, "not found\n", "text/plain"});
     }
+    if (a.status == Silent) {
+        // Held until the client closes (recv ends) or the server goes.
+        for (;;) {
+            pollfd wait[2] = {{socket, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (::poll(wait, 2, -1) <= 0 || wait[1].revents || ::recv(socket, buffer, sizeof buffer, 0) <= 0)
+                break;
+        }
+        ::close(socket);
+        --open_;
+        return;
+    }
     const QByteArray response = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: " + a.type +
                                 "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
                                 "\r\nConnection: close\r\n\r\n" + a.body;

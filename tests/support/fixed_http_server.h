@@ -22,7 +22,10 @@ public:
     int port() const { return port_; }
     QString url(const QString& path) const;  // path without the leading slash
 
-    // The answer to GET /path from now on: `status` with `body` (Content-Type `type`).
+    // The answer to GET /path from now on: `status` with `body` (Content-Type
+    // `type`); status Silent: no answer at all, the connection held open
+    // until the client closes it.
+    static constexpr int Silent = 0;
     void serve(const QString& path, int status, const QByteArray& body,
                const QByteArray& type = QByteArrayLiteral("audio/x-mpegurl"));
 
