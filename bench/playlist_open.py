@@ -13,8 +13,9 @@ Rows, medians of `--runs` runs after one warm-up run each:
   mpv                        from exec of `mpv --idle --input-ipc-server` to the moment
                              its playlist-count reads 20 000 after `loadlist FILE append`
                              (the list loaded; mpv shows no list of its own);
-  cvlc -I rc                 from exec with the file and --no-playlist-autostart to the
-                             moment its `playlist` command lists the last entry.
+  cvlc -I rc                 from exec with the file to the moment its `playlist`
+                             command lists the last entry (VLC expands a playlist file
+                             only when it plays it, so it is also trying the entries).
 
 Run through bench/playlist_open.sh, which builds what it needs.
 """
@@ -131,28 +132,28 @@ def vlc(playlist, runs):
     copy = os.path.join(readable, "list.m3u")
     shutil.copy(playlist, copy)
     os.chmod(copy, 0o644)
-    last = f"/live/{ENTRIES}/index.m3u8".encode()
+    last = f" {ENTRIES}\r\n".encode()  # the last entry's name ends with its number
     for i in range(runs + 1):
         start = time.monotonic()
-        process = subprocess.Popen(AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--no-playlist-autostart",
-                                                "--no-video", "--no-audio", copy],
+        # VLC expands a playlist file only when it plays it: it starts at the top
+        # (entries on a refused port, passed one after another).
+        process = subprocess.Popen(AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--no-video", "--no-audio", copy],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    env=dict(os.environ, HOME=readable))
+        os.set_blocking(process.stdout.fileno(), False)
         elapsed = None
         try:
-            output = b""
             deadline = start + 60
             while elapsed is None and time.monotonic() < deadline:
                 process.stdin.write(b"playlist\n")
                 process.stdin.flush()
-                time.sleep(0.02)
-                output = os.read(process.stdout.fileno(), 1 << 24)
-                while output and not output.rstrip().endswith(b">") and time.monotonic() < deadline:
-                    more = os.read(process.stdout.fileno(), 1 << 24)
-                    if not more:
-                        break
-                    output += more
-                if last in output or f"{ENTRIES} -".encode() in output:
+                answer = b""
+                while b"End of playlist" not in answer and time.monotonic() < deadline:
+                    try:
+                        answer += os.read(process.stdout.fileno(), 1 << 24)
+                    except BlockingIOError:
+                        time.sleep(0.005)
+                if last in answer:
                     elapsed = time.monotonic() - start
         finally:
             process.kill()

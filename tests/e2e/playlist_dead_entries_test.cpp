@@ -2,7 +2,7 @@
 // that refuse, never answer, answer 404 or answer with something that is no
 // stream. The window never freezes, each click ends stopped with the reason
 // in the caption, and resting on the dead names in turn leaves no connection
-// open at the servers.
+// open at the servers. An entry's user agent and referrer reach its server.
 #include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
 #include "channel_list/preroll_dwell.h"
@@ -30,6 +30,7 @@ protected:
             {"网页 not a stream", http.url("page.html")},
             {"乱码 garbage", http.url("garbage.ts")},
             {"MMS refused", QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort())},
+            {"请求头 headers", http.url("headers.ts")},
         };
         std::vector<catalogue::PlaylistChannel> channels;
         for (const auto& d : dead) {
@@ -38,6 +39,9 @@ protected:
             c.address = d[1];
             channels.push_back(c);
         }
+        // Values with the characters that separate mpv's per-file options.
+        channels.back().userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
+        channels.back().referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
         catalogue::UsePlaylist(std::move(channels), QStringLiteral("/tmp/dead.m3u"));
         EngineWindowTest::SetUp();
     }
@@ -75,6 +79,31 @@ TEST_F(DeadEntries, EachClickEndsStoppedWithItsReasonAndTheWindowGoesOn) {
         EXPECT_TRUE(waitFor([&] { return !caption().isEmpty(); }, 2000)) << name.toStdString();
         EXPECT_NE(caption(), QStringLiteral("已停止")) << name.toStdString() << ": a reason, not a plain stop";
         EXPECT_TRUE(ticking()) << name.toStdString();
+    }
+}
+
+TEST_F(DeadEntries, AnEntrysUserAgentAndReferrerReachItsServerAndNoOtherEntrys) {
+    showList();
+    const int16_t last = int16_t(catalogue::Count());
+    for (int16_t position : {last, int16_t(3), last}) {
+        showList();
+        const auto [x, y] = on(position);
+        form->Box_TVs_MouseDown(1, 0, x, y);
+        EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, Patience));
+    }
+    QList<QByteArray> headers, missing;
+    for (const QByteArray& request : http.requests())
+        (request.startsWith("GET /headers.ts ") ? headers : missing) << request;
+    ASSERT_FALSE(headers.isEmpty());
+    for (const QByteArray& request : headers) {
+        EXPECT_TRUE(request.contains(
+            "\r\nUser-Agent: TestAgent/1.0 (X11, Linux), quote\" equals= \xE4\xB8\xAD\xE6\x96\x87\r\n"))
+            << request.toStdString();
+        EXPECT_TRUE(request.contains("\r\nReferer: https://example.test/watch?a=1,b=2\r\n")) << request.toStdString();
+    }
+    for (const QByteArray& request : missing) {
+        EXPECT_FALSE(request.contains("TestAgent")) << request.toStdString();
+        EXPECT_FALSE(request.contains("Referer:")) << request.toStdString();
     }
 }
 

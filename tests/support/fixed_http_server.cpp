@@ -39,6 +39,11 @@ void FixedHttpServer::serve(const QString& path, int status, const QByteArray& b
     answers_[QLatin1Char('/') + path] = {status, body, type};
 }
 
+QList<QByteArray> FixedHttpServer::requests() {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+}
+
 void FixedHttpServer::acceptLoop() {
     for (;;) {
         pollfd waits[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -70,6 +75,7 @@ void FixedHttpServer::answer(int socket) {
     Answer a;
     if (requestLine.size() >= 2) {
         const std::lock_guard lock(mutex_);
+        requests_ << head;
         a = answers_.value(QString::fromUtf8(requestLine[1]), Answer{404, "not found\n", "text/plain"});
     }
     if (a.status == Silent) {

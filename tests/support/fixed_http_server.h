@@ -30,6 +30,8 @@ public:
                const QByteArray& type = QByteArrayLiteral("audio/x-mpegurl"));
 
     int connections() const { return connections_; }
+    // The request heads received so far, in order.
+    QList<QByteArray> requests();
     int openConnections() const { return open_; }
 
 private:
@@ -45,6 +47,7 @@ private:
     int wake_[2] = {-1, -1};
     std::mutex mutex_;
     QHash<QString, Answer> answers_;
+    QList<QByteArray> requests_;
     std::atomic<int> connections_{0}, open_{0};
     std::vector<std::thread> workers_;
     std::thread acceptor_;
