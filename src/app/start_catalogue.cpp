@@ -1,3 +1,4 @@
+// Opening the catalogue the program starts with (see start_catalogue.h).
 #include "app/start_catalogue.h"
 
 #include "catalogue/playlist_opening.h"

@@ -11,19 +11,14 @@ namespace catalogue {
 
 namespace {
 
-struct Playlist {
-    std::vector<PlaylistChannel> channels;
-    QString source;
-};
-
 // Empty while the built-in entries are in use.
-std::optional<Playlist>& playlist() {
-    static std::optional<Playlist> inUse;
+std::optional<std::vector<PlaylistChannel>>& playlist() {
+    static std::optional<std::vector<PlaylistChannel>> inUse;
     return inUse;
 }
 
 const PlaylistChannel& channel(int16_t index) {
-    const std::vector<PlaylistChannel>& channels = playlist()->channels;
+    const std::vector<PlaylistChannel>& channels = *playlist();
     if (index < 1 || index > int(channels.size()))
         throw platform::SubscriptError("no such channel");
     return channels[size_t(index - 1)];
@@ -32,7 +27,7 @@ const PlaylistChannel& channel(int16_t index) {
 }  // namespace
 
 int Count() {
-    return playlist() ? int(playlist()->channels.size()) : mMMS::Channels->Count();
+    return playlist() ? int(playlist()->size()) : mMMS::Channels->Count();
 }
 
 QString Name(int16_t index) {
@@ -54,7 +49,7 @@ QString EntryAddress(const QString& entry) {
 platform::RequestTable Requests() {
     platform::RequestTable table;
     if (playlist()) {
-        for (const PlaylistChannel& c : playlist()->channels)
+        for (const PlaylistChannel& c : *playlist())
             if (!c.userAgent.isEmpty() || !c.referrer.isEmpty())
                 table.insert(c.address, {c.userAgent, c.referrer});
     }
@@ -65,14 +60,10 @@ bool IsPlaylist() {
     return playlist().has_value();
 }
 
-QString PlaylistSource() {
-    return playlist() ? playlist()->source : QString();
-}
-
-void UsePlaylist(std::vector<PlaylistChannel> channels, const QString& source) {
+void UsePlaylist(std::vector<PlaylistChannel> channels) {
     if (channels.empty() || channels.size() > size_t(MaxChannels))
         throw platform::RuntimeError("a playlist in use holds 1 to 32767 channels");
-    playlist() = Playlist{std::move(channels), source};
+    playlist() = std::move(channels);
 }
 
 void UseBuiltIn() {

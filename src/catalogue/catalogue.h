@@ -27,12 +27,11 @@ QString EntryAddress(const QString& entry);
 // Request settings of the channels that have any, by address, for the player.
 platform::RequestTable Requests();
 
-// Whether a playlist is in use, and where it was read from.
+// Whether a playlist is in use.
 bool IsPlaylist();
-QString PlaylistSource();
 
 // Puts a playlist's channels in use (at least one), or the built-in entries back.
-void UsePlaylist(std::vector<PlaylistChannel> channels, const QString& source);
+void UsePlaylist(std::vector<PlaylistChannel> channels);
 void UseBuiltIn();
 
 }  // namespace catalogue

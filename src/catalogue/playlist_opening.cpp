@@ -27,7 +27,7 @@ OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched) {
         return opened;
     }
     opened.channels = int(parsed.channels.size());
-    UsePlaylist(std::move(parsed.channels), fetched.source);
+    UsePlaylist(std::move(parsed.channels));
     return opened;
 }
 

@@ -181,8 +181,4 @@ void ForgetPlaylist() {
     s.sync();
 }
 
-QString SettingsFile() {
-    return settings().fileName();
-}
-
 }  // namespace platform

@@ -38,7 +38,5 @@ PlaylistBytes FetchPlaylistNow(const QString& source);
 QString RememberedPlaylist();
 void RememberPlaylist(const QString& source);
 void ForgetPlaylist();
-// The settings file those live in.
-QString SettingsFile();
 
 }  // namespace platform

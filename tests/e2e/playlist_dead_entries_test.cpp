@@ -42,7 +42,7 @@ protected:
         // Values with the characters that separate mpv's per-file options.
         channels.back().userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
         channels.back().referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
-        catalogue::UsePlaylist(std::move(channels), QStringLiteral("/tmp/dead.m3u"));
+        catalogue::UsePlaylist(std::move(channels));
         EngineWindowTest::SetUp();
     }
     void TearDown() override {

@@ -143,7 +143,8 @@ TEST(PlaylistParser, RemoteListsNameNoLocalFiles) {
     const ParsedPlaylist remote = parse(text, Origin::Network, "http://127.0.0.1/list.m3u");
     EXPECT_EQ(shown(remote), QStringList{"Ok|https://h/ok"});
     ASSERT_EQ(remote.warnings.size(), 1);
-    EXPECT_TRUE(remote.warnings[0].startsWith("2 entries left out: their addresses are not")) << remote.warnings[0].toStdString();
+    EXPECT_TRUE(remote.warnings[0].startsWith("2 entries left out: their addresses are not"))
+        << remote.warnings[0].toStdString();
     EXPECT_EQ(parse(text).channels.size(), 3u);
     // file:// with a host is not a local file either.
     EXPECT_TRUE(parse("file://otherhost/etc/passwd\n").channels.empty());

@@ -63,7 +63,7 @@ protected:
         std::vector<catalogue::PlaylistChannel> channels;
         for (int i = 1; i <= 30; ++i)
             channels.push_back(madeUp(i));
-        catalogue::UsePlaylist(std::move(channels), QStringLiteral("/tmp/made-up.m3u"));
+        catalogue::UsePlaylist(std::move(channels));
         PlaylistOpening::SetUp();
         threePages(1);
     }
