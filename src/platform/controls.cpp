@@ -7,7 +7,10 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QFontMetricsF>
+#include <QDropEvent>
 #include <QImage>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -244,6 +247,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { pointer(e, box_.MouseDown, "MouseDown", ButtonCode(e->button())); }
     void mouseMoveEvent(QMouseEvent* e) override { pointer(e, box_.MouseMove, "MouseMove", ButtonCode(e->buttons())); }
 
+    void wheelEvent(QWheelEvent* e) override {
+        if (!box_.MouseWheel) {
+            e->ignore();
+            return;
+        }
+        const int16_t delta = int16_t(std::clamp(e->angleDelta().y(), -32767, 32767));
+        const int16_t shift = ShiftCode(e->modifiers());
+        if (delta != 0)
+            fire(this, "MouseWheel", [&] { box_.MouseWheel(delta, shift); });
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         if (!box_.KeyDown) {
             e->ignore();  // the container's handler takes it
@@ -309,6 +323,18 @@ void PictureBox::Print(const QString& text) {
     p.drawText(bounds, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     p.end();
     s->changed(bounds);
+}
+
+QString PictureBox::FitText(const QString& text, float width) const {
+    auto* s = static_cast<Surface*>(widget_);
+    QFont font(DefaultFontFamily);
+    font.setPointSizeF(fontSize_);
+    const QFontMetricsF metrics(font, s->canvas.isNull() ? nullptr : &s->canvas);
+    const qreal pixels = width / Screen::TwipsPerPixelX();
+    // The width is measured first: most names fit, and the measure is cheaper than eliding.
+    if (metrics.horizontalAdvance(text) <= pixels)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, pixels);
 }
 
 void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::optional<float> width,
@@ -494,6 +520,7 @@ public:
         setObjectName(QStringLiteral("Form"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setAcceptDrops(true);  // taken only while the form has a DragDrop handler
         QPalette palette;
         palette.setColor(QPalette::Window, Qt::black);
         setPalette(palette);
@@ -516,6 +543,21 @@ protected:
         });
     }
     void closeEvent(QCloseEvent*) override { form_.UnloadForm(); }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (form_.DragDrop && !DroppedSource(*e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (form_.DragDrop)
+            e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const QString source = DroppedSource(*e->mimeData());
+        if (!form_.DragDrop || source.isEmpty())
+            return;
+        e->acceptProposedAction();
+        fire(this, "DragDrop", [&] { form_.DragDrop(source); });
+    }
 
 private:
     void resized() {

@@ -20,6 +20,8 @@ constexpr Colour RGB(int r, int g, int b) {
 
 using MouseHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
 using KeyHandler = std::function<void(int16_t KeyCode, int16_t Shift)>;
+// A turn of the mouse wheel: Delta in eighths of a degree, positive away from the user (up).
+using WheelHandler = std::function<void(int16_t Delta, int16_t Shift)>;
 
 class Screen {
 public:
@@ -109,6 +111,9 @@ public:
 
     void Line(float x1, float y1, float x2, float y2);
     void Print(const QString& text);  // top-left at CurrentX/CurrentY in ForeColor
+    // `text` as it fits into `width` twips when printed at the font size:
+    // itself, or shortened at its end with "…".
+    QString FitText(const QString& text, float width) const;
     // The picture at (x, y): own size, or stretched into width x height; the
     // source rectangle (twips of the picture) defaults to the whole picture.
     void PaintPicture(const Picture& picture, float x, float y, std::optional<float> width = {},
@@ -125,6 +130,7 @@ public:
 
     MouseHandler MouseDown;
     MouseHandler MouseMove;
+    WheelHandler MouseWheel;
     KeyHandler KeyDown;
 
 private:
@@ -201,6 +207,9 @@ public:
     std::function<void()> Resize;
     std::function<void(int16_t& Cancel)> Unload;
     KeyHandler KeyDown;
+    // A file or an address dropped anywhere on the window: a local path, or
+    // the address as text. The window accepts drops only while it is set.
+    std::function<void(const QString& Source)> DragDrop;
 
     // Raises Unload; unless cancelled, hides the window for good and ends the event loop.
     void UnloadForm();

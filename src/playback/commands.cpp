@@ -4,7 +4,7 @@
 // (it failed, gave up reconnecting or the stream ended) leaves the window as
 // Stop does, with the player's reason on the stop screen.
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
 #include "playback/button_rows.h"
@@ -88,6 +88,6 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
         return;
 
     VideoListBox.setVisible(true);
-    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());
+    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, catalogue::Count());
     LoadTVPage(CurrentPage);
 }

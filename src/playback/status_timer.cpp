@@ -43,7 +43,7 @@ void frm_Play::Tm_Play_Timer() {
             break;
     }
 
-    lbl_Caption.setCaption(RewriteBitRate(WMPlayer->status()));
+    lbl_Caption.setCaption(CatalogueNotice.isEmpty() ? RewriteBitRate(WMPlayer->status()) : CatalogueNotice);
     lbl_Time.setCaption(ClockText());
 
     // How long the pointer has rested.
