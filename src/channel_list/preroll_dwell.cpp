@@ -13,6 +13,10 @@ void RestartPrerollDwell(frm_Play& form) {
         form.Tm_Preroll.setEnabled(true);
 }
 
+QString PrerollAddress(int16_t index) {
+    return mMMS::StreamAddress(mMMS::Channels->Item(index));
+}
+
 }  // namespace channel_list
 
 // The dwell is over: the marked channel is prerolled while the list shows and
@@ -27,5 +31,7 @@ void frm_Play::Tm_Preroll_Timer() {
     const int16_t index = channel_list::EntryIndex(CurrentPage, PageSize, channel_list::NamedPosition(HoverItem));
     if (index < 1 || index > mMMS::Channels->Count())
         return;
-    WMPlayer->Preroll(mMMS::StreamAddress(mMMS::Channels->Item(index)));
+    // This preroll replaces one made for the channel keys, and the keys' time no longer ends it.
+    Tm_KeyPreroll.setEnabled(false);
+    WMPlayer->Preroll(channel_list::PrerollAddress(index));
 }

@@ -2,6 +2,9 @@
 // Instant channel change: when the pointer rests on a channel name of the
 // list, the player is asked to preroll that channel's stream, so that a click
 // on it shows a picture at once.
+#include <QString>
+#include <cstdint>
+
 class frm_Play;
 
 namespace channel_list {
@@ -12,5 +15,8 @@ constexpr int PrerollDwellMs = 400;
 // After a pointer move over the list: the dwell starts anew while the mark is
 // on a channel name, and is cancelled otherwise.
 void RestartPrerollDwell(frm_Play& form);
+
+// The stream address that a preroll of catalogue entry `index` asks for.
+QString PrerollAddress(int16_t index);
 
 }  // namespace channel_list

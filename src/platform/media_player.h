@@ -48,6 +48,9 @@ public:
     // replacing it), so that setting it shows a picture at once. Setting any
     // other address drops it, and so does a time limit; nothing else changes.
     virtual void Preroll(const QString& /*address*/) {}
+    // Ends the preroll under way, if any, closing its connection; the shown
+    // stream goes on as it is.
+    virtual void CancelPreroll() {}
 
     // Raised while the player has the keyboard focus.
     std::function<void(int16_t KeyCode, int16_t Shift)> KeyDown;

@@ -24,6 +24,7 @@ public:
     QString status() const override { return statusText; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
+    void CancelPreroll() override { calls << QStringLiteral("cancel-preroll"); }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -33,5 +34,5 @@ public:
     int state = platform::psUndefined;
     QString statusText;
     QRectF rect;
-    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
+    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order
 };
