@@ -181,11 +181,17 @@ def ours(args, display, servers, watch, rounds):
 
 def mpv(display, servers, watch, rounds, extra=()):
     player = MpvIpc(display, ["--vo=x11", *extra, "--"] + [servers.url(i) for i in range(len(CHANNELS))])
+    player.send(["unobserve_property", 1])  # its key-frame events are not read here
     try:
         return zap(rounds, lambda step: player.send(["playlist-next" if step > 0 else "playlist-prev"]), watch,
                    time.monotonic() - 1)
     finally:
-        player.close()
+        try:
+            player.close()
+        except subprocess.TimeoutExpired:  # stuck in a stream's start
+            player.process.kill()
+            player.process.wait()
+            os.unlink(player.socket_path)
 
 
 def vlc(display, servers, watch, rounds):
