@@ -136,8 +136,9 @@ class ColourWatch:
 
 def zap(rounds, press, watch, start_at):
     """Presses next/previous `rounds` times through PRESSES; seconds from each press to the
-    new channel's clean picture, split into the first press of a direction and the ones after it."""
-    first, in_row = [], []
+    new channel's clean picture, split into the first press of a direction and the ones after it,
+    and when the presses after the first were made."""
+    first, in_row, in_row_at = [], [], []
     at, direction = 0, 0
     if watch.wait_for(0, start_at, 30) is None:
         raise RuntimeError("the first channel did not show")
@@ -149,8 +150,27 @@ def zap(rounds, press, watch, start_at):
             press(step)
             shown = watch.wait_for(at, pressed)
             (in_row if step == direction else first).append(shown - pressed if shown is not None else None)
+            if step == direction:
+                in_row_at.append(pressed)
             direction = step
-    return first, in_row
+    return first, in_row, in_row_at
+
+
+def trace_times(trace, pressed):
+    """From the player's trace (same clock): seconds from each press to the key handled (the
+    address set) and to the new picture painted, and how many starts a preroll served."""
+    events = []
+    with open(trace) as lines:
+        for line in lines:
+            stamp, event = line.rstrip("\n").split(" ", 1)
+            events.append((float(stamp) / 1000, event))
+    handled, painted = [], []
+    for at in pressed:
+        url = next((t for t, e in events if t >= at and e.startswith("url ")), None)
+        shown = next((t for t, e in events if url is not None and t >= url and e == "picture-shown"), None)
+        handled.append(url - at if url is not None else None)
+        painted.append(shown - at if shown is not None else None)
+    return handled, painted, sum(1 for _, e in events if e == "start served-by-preroll")
 
 
 def ours(args, display, servers, watch, rounds):
@@ -159,7 +179,7 @@ def ours(args, display, servers, watch, rounds):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(3)
-        # Channel 10 on the first page: third row... the list is three quarters of the screen in
+        # Channel 10 on the first page: the list is three quarters of the screen in
         # its middle; its names are 200 x 38.7 pixels, 40 and 87 pixels inside it.
         columns = int((display.width * 3 / 4 * 15 - 200) // 3000)
         position = CHANNELS[0][0] - 1
@@ -168,23 +188,25 @@ def ours(args, display, servers, watch, rounds):
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=display.env, check=True)
         started = time.monotonic()
         keys = {1: "Down", -1: "Up"}
-        result = zap(rounds, lambda step: subprocess.run(["xdotool", "key", keys[step]], env=display.env),
-                     watch, started)
+        first, in_row, in_row_at = zap(
+            rounds, lambda step: subprocess.run(["xdotool", "key", keys[step]], env=display.env), watch, started)
     finally:
         player.terminate()
         player.wait(timeout=10)
-    with open(trace) as lines:
-        served = sum(1 for line in lines if "start served-by-preroll" in line)
+    handled, painted, served = trace_times(trace, in_row_at)
     os.unlink(trace)
-    return result, served
+    return [("first press of a direction", first), ("presses after it, same direction", in_row),
+            ("  of these, press -> key handled (trace)", handled),
+            ("  of these, press -> picture painted (trace)", painted)], f"{served}/{len(first) + len(in_row)}"
 
 
 def mpv(display, servers, watch, rounds, extra=()):
     player = MpvIpc(display, ["--vo=x11", *extra, "--"] + [servers.url(i) for i in range(len(CHANNELS))])
     player.send(["unobserve_property", 1])  # its key-frame events are not read here
     try:
-        return zap(rounds, lambda step: player.send(["playlist-next" if step > 0 else "playlist-prev"]), watch,
-                   time.monotonic() - 1)
+        first, in_row, _ = zap(rounds, lambda step: player.send(["playlist-next" if step > 0 else "playlist-prev"]),
+                               watch, time.monotonic() - 1)
+        return [("first press of a direction", first), ("presses after it, same direction", in_row)], None
     finally:
         try:
             player.close()
@@ -209,7 +231,8 @@ def vlc(display, servers, watch, rounds):
         player.stdin.flush()
 
     try:
-        return zap(rounds, press, watch, time.monotonic() - 1)
+        first, in_row, _ = zap(rounds, press, watch, time.monotonic() - 1)
+        return [("first press of a direction", first), ("presses after it, same direction", in_row)], None
     finally:
         os.killpg(player.pid, signal.SIGKILL)
         player.wait()
@@ -243,10 +266,9 @@ def main():
               flush=True)
         players = [
             ("livetv (Down / Up keys)", lambda s: ours(args, display, s, watch, args.rounds)),
-            ("mpv (playlist-next / -prev over IPC)", lambda s: (mpv(display, s, watch, args.rounds), None)),
-            ("mpv --prefetch-playlist=yes", lambda s: (mpv(display, s, watch, args.rounds,
-                                                           ["--prefetch-playlist=yes"]), None)),
-            ("cvlc (next / prev on rc, mmsh://)", lambda s: (vlc(display, s, watch, args.rounds), None)),
+            ("mpv (playlist-next / -prev over IPC)", lambda s: mpv(display, s, watch, args.rounds)),
+            ("mpv --prefetch-playlist=yes", lambda s: mpv(display, s, watch, args.rounds, ["--prefetch-playlist=yes"])),
+            ("cvlc (next / prev on rc, mmsh://)", lambda s: vlc(display, s, watch, args.rounds)),
         ]
         for name, run in players:
             servers = Servers(clips)  # fresh servers: each run well within the clip
@@ -255,22 +277,22 @@ def main():
                     for i in range(args.rounds * 4):
                         time.sleep(random.uniform(0, 2))
                         plain.append(first_key_frame(servers.servers[i % 4].port, CHANNELS[i % 4][2]))
-                (first, in_row), served = run(servers)
+                measured, served = run(servers)
             finally:
                 servers.close()
-            rows.append((name, first, in_row, served))
+            rows.append((name, measured, served))
             print(f"  {name}: done", flush=True)
     finally:
         watch.close()
         display.close()
 
     print(f"\nseconds from the press to the new channel's clean picture   median    max  <= {TARGET_MS} ms")
-    for name, first, in_row, served in rows:
+    for name, measured, served in rows:
         print(f"{name}")
-        print(f"  {'first press of a direction':56} {summary(first)}")
-        print(f"  {'presses after it, same direction':56} {summary(in_row)}")
+        for label, values in measured:
+            print(f"  {label:56} {summary(values)}")
         if served is not None:
-            print(f"  {'changes served by the preroll (trace)':56} {served}/{len(first) + len(in_row)}")
+            print(f"  {'changes served by the preroll (trace)':56} {served}")
     print(f"{'a plain client: fresh connection to first key frame':58} {summary(plain)}")
 
 
