@@ -113,6 +113,14 @@ TEST_F(ChannelKeys, TheKeyTableInEachState) {
             startIn(15, from);
             const Left before = left();
             form->WMPlayer_KeyDown(key.code, 0);
+            if (from == From::List && (key.code == PageUp || key.code == PageDown)) {
+                // With the list shown, the page keys turn its pages and start nothing.
+                EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(", ").toStdString();
+                Left turned = before;
+                turned.page = int16_t(before.page + key.step);
+                EXPECT_EQ(left(), turned);
+                continue;
+            }
             if (from == From::List || key.step == 0) {
                 EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(", ").toStdString();
                 EXPECT_EQ(left(), before);
