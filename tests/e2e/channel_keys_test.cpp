@@ -6,7 +6,6 @@
 #include "support/virtual_display.h"
 
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,24 +62,9 @@ protected:
             --asked;
         return asked >= 0 && !lines.mid(asked).filter(" preroll-ready").isEmpty();
     }
-    // Whether the middle of the screen shows a moving picture: many colours, changing.
+    // Whether the middle of the screen shows a moving picture.
     bool pictureMoves() const {
-        const QRect middle(Width / 4, Height / 4, Width / 2, Height / 2);
-        const auto colours = [&](const QImage& s) {
-            QSet<QRgb> seen;
-            for (int y = middle.top(); y <= middle.bottom(); y += 4)
-                for (int x = middle.left(); x <= middle.right(); x += 4)
-                    seen.insert(s.pixel(x, y) & 0xF0F0F0);
-            return seen.size();
-        };
-        return waitUntil(
-            [&] {
-                const QImage before = display->screenshot();
-                waitUntil([] { return false; }, 200);
-                const QImage after = display->screenshot();
-                return colours(before) > 12 && colours(after) > 12 && before.copy(middle) != after.copy(middle);
-            },
-            Patience);
+        return display->pictureMoves(QRect(Width / 4, Height / 4, Width / 2, Height / 2), Patience);
     }
     // Presses `key` and waits for the address it sets to play.
     void change(const QString& key, const char* path, size_t startsBefore) {

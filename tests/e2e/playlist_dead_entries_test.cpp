@@ -1,6 +1,6 @@
-// A playlist of dead entries with the real engine in the real window: servers
-// that refuse, never answer, answer 404 or answer with something that is no
-// stream. The window never freezes, each click ends stopped with the reason
+// A playlist of 30 dead entries, two pages of the list, with the real engine
+// in the real window: servers that refuse, never answer, answer 404 or answer
+// with something that is no stream. The window never freezes, each click ends stopped with the reason
 // in the caption, and resting on the dead names in turn leaves no connection
 // open at the servers. An entry's user agent and referrer reach its server.
 #include "catalogue/catalogue.h"
@@ -10,54 +10,91 @@
 #include "support/fixed_http_server.h"
 #include "support/stream_server.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int Patience = 30000;  // ms for an engine verdict on a loaded machine
 
+// The kinds of dead entry and how many of each the playlist holds: quick
+// failures mostly, and a few silent servers (each costs the connect timeout
+// when clicked).
+enum class Dead { Refused, Silent, Missing, Page, Garbage, MmsRefused };
+struct DeadKind {
+    Dead kind;
+    const char* name;
+    int count;
+};
+constexpr DeadKind DeadKinds[] = {
+    {Dead::Refused, "拒绝连接 refused", 6}, {Dead::Silent, "不回答 silent", 3}, {Dead::Missing, "HTTP 404 missing", 6},
+    {Dead::Page, "网页 not a stream", 5},   {Dead::Garbage, "乱码 garbage", 5}, {Dead::MmsRefused, "MMS refused", 4},
+};
+
 class DeadEntries : public EngineWindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(http.ok());
-        http.serve("silent.ts", FixedHttpServer::Silent, {});
-        http.serve("page.html", 200, "<!DOCTYPE html><html><body>no stream here</body></html>", "text/html");
-        http.serve("garbage.ts", 200, QByteArray(64 * 1024, 'x'), "video/mp2t");
-        const QString dead[][2] = {
-            {"拒绝连接 refused", QStringLiteral("http://127.0.0.1:%1/live.ts").arg(UnusedPort())},
-            {"不回答 silent", http.url("silent.ts")},
-            {"HTTP 404 missing", http.url("missing.m3u8")},
-            {"网页 not a stream", http.url("page.html")},
-            {"乱码 garbage", http.url("garbage.ts")},
-            {"MMS refused", QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort())},
-            {"请求头 headers", http.url("headers.ts")},
-        };
+        // The kinds in turn, each entry with an address of its own; the third is an HTTP 404.
         std::vector<catalogue::PlaylistChannel> channels;
-        for (const auto& d : dead) {
-            catalogue::PlaylistChannel c;
-            c.name = d[0];
-            c.address = d[1];
-            channels.push_back(c);
-        }
-        // Values with the characters that separate mpv's per-file options.
-        channels.back().userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
-        channels.back().referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
+        const int rounds = std::ranges::max(DeadKinds, {}, &DeadKind::count).count;
+        for (int round = 1; round <= rounds; ++round)
+            for (const DeadKind& k : DeadKinds)
+                if (round <= k.count) {
+                    catalogue::PlaylistChannel c;
+                    c.name = QStringLiteral("%1 %2").arg(QString::fromUtf8(k.name)).arg(round);
+                    c.address = address(k.kind, round);
+                    channels.push_back(c);
+                }
+        // The last one sends its own request headers, with the characters that
+        // separate mpv's per-file options; its path is not served (404).
+        catalogue::PlaylistChannel headers;
+        headers.name = QStringLiteral("请求头 headers");
+        headers.address = http.url("headers.ts");
+        headers.userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
+        headers.referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
+        channels.push_back(headers);
         catalogue::UsePlaylist(std::move(channels));
         EngineWindowTest::SetUp();
+        ASSERT_EQ(catalogue::Count(), 30);
     }
     void TearDown() override {
         EngineWindowTest::TearDown();
         catalogue::UseBuiltIn();
     }
 
-    // A point inside the name at list position `position` of the canvas.
-    std::pair<float, float> on(int16_t position) const {
-        const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
-        return {float(cell.X + 100), float(cell.Y + 100)};
+    // The address of the `n`th dead entry of a kind; the server answers for its path from now on.
+    QString address(Dead kind, int n) {
+        const QString number = QString::number(n);
+        switch (kind) {
+            case Dead::Refused: return QStringLiteral("http://127.0.0.1:%1/live-%2.ts").arg(UnusedPort()).arg(n);
+            case Dead::Silent:
+                http.serve("silent-" + number + ".ts", FixedHttpServer::Silent, {});
+                return http.url("silent-" + number + ".ts");
+            case Dead::Missing: return http.url("missing-" + number + ".m3u8");
+            case Dead::Page:
+                http.serve("page-" + number + ".html", 200, "<!DOCTYPE html><html><body>no stream here</body></html>",
+                           "text/html");
+                return http.url("page-" + number + ".html");
+            case Dead::Garbage:
+                http.serve("garbage-" + number + ".ts", 200, QByteArray(64 * 1024, 'x'), "video/mp2t");
+                return http.url("garbage-" + number + ".ts");
+            case Dead::MmsRefused: return QStringLiteral("mms://127.0.0.1:%1/zb%2").arg(UnusedPort()).arg(10 + n);
+        }
+        return {};
     }
-    void showList() {
+
+    // Shows the list at the page that holds catalogue entry `index`, turning
+    // its pages with the wheel, and gives a point inside that entry's name.
+    std::pair<float, float> on(int16_t index) {
         if (!form->VideoListBox.Visible())
             form->tolTVList_Click(0);
+        for (int turns = 0; turns < 10 && (index < form->PageFirst || index > form->PageLast); ++turns)
+            form->Box_TVs_MouseWheel(index > form->PageLast ? -120 : 120, 0);
+        EXPECT_TRUE(form->PageFirst <= index && index <= form->PageLast) << index;
+        const channel_list::TwipPoint cell =
+            channel_list::CellOrigin(int16_t(index - form->PageFirst + 1), form->PageColumns);
+        return {float(cell.X + 100), float(cell.Y + 100)};
     }
 
     FixedHttpServer http;
@@ -68,7 +105,6 @@ protected:
 TEST_F(DeadEntries, EachClickEndsStoppedWithItsReasonAndTheWindowGoesOn) {
     for (int16_t position = 1; position <= catalogue::Count(); ++position) {
         const QString name = catalogue::Name(position);
-        showList();
         const auto [x, y] = on(position);
         form->Box_TVs_MouseDown(1, 0, x, y);
         EXPECT_EQ(form->WMPlayer->URL(), catalogue::Address(position)) << name.toStdString();
@@ -83,10 +119,8 @@ TEST_F(DeadEntries, EachClickEndsStoppedWithItsReasonAndTheWindowGoesOn) {
 }
 
 TEST_F(DeadEntries, AnEntrysUserAgentAndReferrerReachItsServerAndNoOtherEntrys) {
-    showList();
     const int16_t last = int16_t(catalogue::Count());
     for (int16_t position : {last, int16_t(3), last}) {
-        showList();
         const auto [x, y] = on(position);
         form->Box_TVs_MouseDown(1, 0, x, y);
         EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, Patience));
@@ -108,7 +142,6 @@ TEST_F(DeadEntries, AnEntrysUserAgentAndReferrerReachItsServerAndNoOtherEntrys) 
 }
 
 TEST_F(DeadEntries, RestingOnDeadNamesInTurnLeavesNoConnectionOpen) {
-    showList();
     for (int16_t position = 1; position <= catalogue::Count(); ++position) {
         const auto [x, y] = on(position);
         form->Box_TVs_MouseMove(0, 0, x, y);

@@ -1,20 +1,24 @@
 // The real executable with playlists: a playlist given on the command line is
-// shown (a long name shortened within its cell), its MMS channel plays, the
-// wheel turns its pages, it is remembered for the next start; an ASX file
-// plays; and playlists that cannot be read end the program with status 2 and
-// one line, before any window.
+// shown (a long name shortened within its cell), its MMS channel plays, its
+// live HLS channel shows a moving picture, cold and, after the pointer rested
+// on its name, at once from the preroll; the wheel turns its pages, the
+// playlist is remembered for the next start; an ASX file plays; and playlists that cannot be read end the program with
+// status 2 and one line, before any window.
 #include "support/fixed_http_server.h"
+#include "support/media_http_server.h"
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr QRgb Panel = qRgb(21, 21, 21);
+constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21);
+constexpr int Patience = 20000;  // ms; generous for a loaded two-core machine
 
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
@@ -50,14 +54,19 @@ Outcome Livetv(const QStringList& arguments, const QString& config) {
     return run;
 }
 
-bool traced(const QString& trace, const QString& event) {
+// The trace's events, in order, without their times.
+QStringList traceEvents(const QString& trace) {
     QFile file(trace);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return {};
+    QStringList events;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        if (line.section(' ', 1) == event)
-            return true;
-    return false;
+        events << line.section(' ', 1);
+    return events;
+}
+
+bool traced(const QString& trace, const QString& event) {
+    return traceEvents(trace).contains(event);
 }
 
 // Where the channel list's canvas begins on an 800 x 600 screen at 96 DPI:
@@ -140,12 +149,16 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
 TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) {
     StreamServer server({QStringLiteral("zb12")});
     ASSERT_TRUE(server.ok());
+    MediaHttpServer media;
+    ASSERT_TRUE(media.ok());
+    const QString hls = media.url(MediaHttpServer::HlsLive);
     QTemporaryDir dir, config;
-    // The first channel has a long name and plays the local MMS stream; 60 more fill a few pages.
+    // The first channel has a long name and plays the local MMS stream, the
+    // second the live HLS stream; 59 more fill a few pages.
     QByteArray list =
         "#EXTM3U\n#EXTINF:-1 group-title=\"Test\",A long channel name much wider than its cell 超长频道名\n" +
-        server.url("zb12").toUtf8() + "\n";
-    for (int i = 2; i <= 61; ++i)
+        server.url("zb12").toUtf8() + "\n#EXTINF:-1,HLS 直播\n" + hls.toUtf8() + "\n";
+    for (int i = 3; i <= 61; ++i)
         list += "#EXTINF:-1,Ch " + QByteArray::number(i) + "\nhttp://127.0.0.1:9/" + QByteArray::number(i) + "\n";
     const QString playlist = write(dir, "my list.m3u", list);
     const QString trace = dir.filePath("trace.log");
@@ -179,6 +192,61 @@ TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) 
         display.click(sx(800), sy(700));
         EXPECT_TRUE(waitUntil([&] { return traced(trace, "state 3"); }, 30000)) << player.output().toStdString();
         EXPECT_TRUE(traced(trace, "url " + server.url("zb12")));
+
+        // The list again from its button (the toolbar shows while the pointer moves).
+        const auto openList = [&] {
+            for (int i = 0; i < 6; ++i) {
+                display.moveTo(400 + i % 2, 540);
+                waitUntil([] { return false; }, 120);
+            }
+            display.click(20, 20);
+            return waitUntil(
+                [&] {
+                    const QImage s = display.screenshot();
+                    return s.pixel(100, 300) == Frame && s.pixel(101, 300) == Panel;
+                },
+                Patience);
+        };
+        const QRect video(200, 150, 400, 300);  // the middle of the window
+        const QPoint hlsName(sx(3500 + 300), sy(500 + 200));
+
+        // A click on the HLS name plays the live stream: the picture moves.
+        ASSERT_TRUE(openList());
+        display.click(hlsName.x(), hlsName.y());
+        EXPECT_TRUE(waitUntil([&] { return traced(trace, "url " + hls); }, Patience));
+        EXPECT_TRUE(display.pictureMoves(video, Patience)) << traceEvents(trace).join('\n').toStdString();
+
+        // The pointer rests on the HLS name until its preroll is ready; a
+        // click then starts it from the preroll, the picture shown before any
+        // load of the stream, and moving on.
+        ASSERT_TRUE(openList());
+        display.moveTo(hlsName.x(), hlsName.y());
+        waitUntil([] { return false; }, 600);  // longer than the rest before a preroll
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QStringList events = traceEvents(trace);
+                const qsizetype asked = events.lastIndexOf("preroll " + hls);
+                return asked >= 0 && events.indexOf("preroll-ready", asked) > asked;
+            },
+            Patience))
+            << traceEvents(trace).join('\n').toStdString();
+        display.click(hlsName.x(), hlsName.y());
+        QStringList events;
+        qsizetype set = -1, shown = -1;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                events = traceEvents(trace);
+                set = events.lastIndexOf("url " + hls);
+                shown = events.indexOf("picture-shown", set + 1);
+                return set > events.indexOf("url " + hls) && shown > set;
+            },
+            Patience))
+            << events.join('\n').toStdString();
+        ASSERT_GT(set, 0);
+        EXPECT_EQ(events.value(set + 1), "start served-by-preroll") << events.join('\n').toStdString();
+        EXPECT_TRUE(events.mid(set, shown - set).filter(QRegularExpression("^load ")).isEmpty())
+            << events.join('\n').toStdString();
+        EXPECT_TRUE(display.pictureMoves(video, Patience));
     }
 
     // The next start, without --playlist, shows the same list.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -77,6 +78,24 @@ bool VirtualDisplay::cursorVisible() const {
     }
     XCloseDisplay(display);
     return visible;
+}
+
+bool VirtualDisplay::pictureMoves(const QRect& region, int ms) const {
+    const auto colours = [&](const QImage& s) {
+        QSet<QRgb> seen;
+        for (int y = region.top(); y <= region.bottom(); y += 4)
+            for (int x = region.left(); x <= region.right(); x += 4)
+                seen.insert(s.pixel(x, y) & 0xF0F0F0);
+        return seen.size();
+    };
+    return waitUntil(
+        [&] {
+            const QImage before = screenshot();
+            waitUntil([] { return false; }, 200);
+            const QImage after = screenshot();
+            return colours(before) > 12 && colours(after) > 12 && before.copy(region) != after.copy(region);
+        },
+        ms);
 }
 
 int VirtualDisplay::xdotool(const QStringList& arguments) const {

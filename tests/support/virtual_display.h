@@ -3,6 +3,7 @@
 // screenshots read straight from the server and pointer and keys from xdotool.
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,9 @@ public:
     QImage screenshot() const;
     // Whether the pointer shows: its current cursor image has a visible pixel.
     bool cursorVisible() const;
+    // Whether `region` of the screen shows a moving picture within `ms`: many
+    // colours in two screenshots 200 ms apart, and a change between them.
+    bool pictureMoves(const QRect& region, int ms) const;
 
     // xdotool on this display; returns its exit status.
     int xdotool(const QStringList& arguments) const;
