@@ -271,14 +271,15 @@ TEST_F(ChannelKeys, ThePrerollFollowsTheDirectionOfTheLastKeyAndEndsTenSecondsAf
     EXPECT_EQ(player->url, mMMS::StreamAddress(mMMS::Channels->Item(6))) << "the channel plays on";
 
     // The real timer, shortened: it runs out once after the last key, not after the first.
-    form->Tm_KeyPreroll.setInterval(300);
+    // (Margins of 600 ms either way, for a loaded machine.)
+    form->Tm_KeyPreroll.setInterval(1500);
     form->WMPlayer_KeyDown(Down, 0);
-    pump(200);
+    pump(900);
     form->WMPlayer_KeyDown(Down, 0);
     player->calls.clear();
-    pump(200);
+    pump(900);
     EXPECT_TRUE(player->calls.isEmpty()) << "restarted by the second key";
-    pump(700);
+    pump(1200);
     EXPECT_EQ(player->calls, QStringList{"cancel-preroll"});
 }
 
