@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2 };
+enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3 };
 constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
     return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
 }
@@ -117,6 +117,8 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
     mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv_, 0, "video-bitrate", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, 0, "audio-bitrate", MPV_FORMAT_DOUBLE);
     if (TraceEnabled())
         mpv_request_log_messages(mpv_, "warn");
     mpv_set_wakeup_callback(
@@ -152,6 +154,7 @@ void MpvEngine::setVolume(int volume) {
 uint64_t MpvEngine::load(const QString& address) {
     serial_ = NextSerial();
     loadState_ = LoadState::Opening;
+    positionUnknown_ = false;
     if (silentAudio_ && !silentAudioChosen_) {
         const char* silent = "null";
         mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
@@ -181,7 +184,12 @@ void MpvEngine::removePicture() {
 }
 
 void MpvEngine::measure() {
-    mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+    // The demuxer of HLS reads its playlists and segments for itself: mpv knows
+    // no stream position then, only how far its buffer reaches.
+    if (positionUnknown_)
+        mpv_get_property_async(mpv_, Tag(CacheReply, serial_), "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+    else
+        mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
 }
 
 // ---- from mpv's threads ----
@@ -244,9 +252,20 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_GET_PROPERTY_REPLY: {
             const auto* property = static_cast<mpv_event_property*>(event.data);
-            if (KindOf(event.reply_userdata) == PositionReply && SerialOf(event.reply_userdata) == serial_ &&
-                loadState_ == LoadState::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
-                facts_.bytesReceived(*static_cast<int64_t*>(property->data));
+            if (SerialOf(event.reply_userdata) != serial_ || loadState_ != LoadState::Loaded)
+                break;
+            if (KindOf(event.reply_userdata) == PositionReply) {
+                if (event.error >= 0 && property->format == MPV_FORMAT_INT64) {
+                    facts_.bytesReceived(*static_cast<int64_t*>(property->data));
+                } else if (event.error == MPV_ERROR_PROPERTY_UNAVAILABLE) {
+                    positionUnknown_ = true;
+                    measure();
+                }
+            } else if (KindOf(event.reply_userdata) == CacheReply && event.error >= 0 &&
+                       property->format == MPV_FORMAT_DOUBLE) {
+                facts_.mediaReceived(*static_cast<double*>(property->data),
+                                     int64_t(std::max(videoBitRate_, 0.0) + std::max(audioBitRate_, 0.0)));
+            }
             break;
         }
         case MPV_EVENT_START_FILE:
@@ -290,6 +309,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             } else if (name == "cache-buffering-state") {
                 bufferPercent_ = isInt ? int(number) : -1;
                 facts_.waitingForData(pausedForCache_, bufferPercent_);
+            } else if (name == "video-bitrate" || name == "audio-bitrate") {
+                (name == "video-bitrate" ? videoBitRate_ : audioBitRate_) =
+                    property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0;
             } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
                 // No sound device answered: later channels go straight to the silent
                 // output instead of asking every sound system again (and letting

@@ -79,6 +79,8 @@ private:
     int64_t entry_ = -1;         // mpv's playlist entry of the current load, once known
     int64_t startedEntry_ = -1;  // the entry mpv started last
     bool pausedForCache_ = false;
+    bool positionUnknown_ = false;                // the current load has no stream position (HLS)
+    double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them
     int bufferPercent_ = -1;
     int videoWidth_ = 0, videoHeight_ = 0;
     QImage picture_;  // the latest frame of the current load

@@ -55,9 +55,6 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
 
-    if (GetParam() == StreamKind::HlsLive || GetParam() == StreamKind::HlsMaster)
-        GTEST_SKIP() << "needs engine change: the bit rate counts the bytes read at stream-pos, which mpv does not "
-                        "report for HLS (its segments are read by the demuxer, not the stream)";
     QRegularExpressionMatch rate;
     ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
         << player->status().toStdString();
