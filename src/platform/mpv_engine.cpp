@@ -1,6 +1,7 @@
 #include "platform/mpv_engine.h"
 
 #include "platform/errors.h"
+#include "platform/hls_playlist.h"
 #include "platform/mpv_frames.h"
 #include "platform/trace.h"
 
@@ -160,13 +161,28 @@ uint64_t MpvEngine::load(const QString& address) {
         mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
         silentAudioChosen_ = true;
     }
-    const QByteArray utf8 = address.toUtf8();
-    const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
-    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+    if (IsHlsAddress(address)) {
+        const uint64_t serial = serial_;
+        hlsStart_.find(address, [this, serial](const QString& start) {
+            if (serial == serial_ && loadState_ == LoadState::Opening)
+                loadFile(start);
+        });
+    } else {
+        hlsStart_.cancel();
+        loadFile(address);
+    }
     return serial_;
 }
 
+void MpvEngine::loadFile(const QString& address) {
+    trace(QStringLiteral("loadfile ") + address);
+    const QByteArray utf8 = address.toUtf8();
+    const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+}
+
 void MpvEngine::halt() {
+    hlsStart_.cancel();
     if (loadState_ != LoadState::None) {
         const char* command[] = {"stop", nullptr};
         mpv_command_async(mpv_, 0, command);

@@ -5,6 +5,9 @@
 // neutral facts about the current load for the course. Events and frames come
 // back from mpv's threads as queued calls on the user interface thread, so
 // every call here returns at once and every fact arrives on that thread.
+// An HLS master playlist starts on one variant that the adapter picks itself
+// (hls_start.h), not on all of them as mpv's demuxer would.
+#include "platform/hls_start.h"
 #include "platform/stream_engine.h"
 
 #include <QImage>
@@ -52,6 +55,7 @@ public:
 
 private:
     void trace(const QString& event) const;
+    void loadFile(const QString& address);  // mpv's load of what `load` starts on
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
@@ -72,6 +76,7 @@ private:
     std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 
+    HlsStart hlsStart_;  // where an HLS address starts, before mpv loads it
     bool prerolling_ = false;
     bool silentAudioChosen_ = false;
     LoadState loadState_ = LoadState::None;

@@ -65,6 +65,29 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest, testing::ValuesIn(AllStreamKinds), KindName);
 
+TEST_F(EngineTest, AMasterPlaylistStartsOnItsFirstVariantAlone) {
+    MediaHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const QString master = server.url(MediaHttpServer::HlsMaster);
+    player->setURL(master);
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+    EXPECT_EQ(player->URL(), master);
+    // The master once, then the first variant's playlist and segments, and
+    // nothing of the other variants.
+    const QStringList requests = server.requests();
+    EXPECT_EQ(requests.filter(QStringLiteral("GET /%1 ").arg(MediaHttpServer::HlsMaster)).size(), 1)
+        << requests.join('\n').toStdString();
+    const auto fetched = [&](const char* pattern) {
+        return !requests.filter(QRegularExpression(QStringLiteral("^GET /%1 2\\d\\d$").arg(QLatin1String(pattern))))
+                    .isEmpty();
+    };
+    EXPECT_TRUE(fetched("hls/v0/index\\.m3u8")) << requests.join('\n').toStdString();
+    EXPECT_TRUE(fetched("hls/v0/seg\\d+\\.ts"));
+    for (const QString& other : {QStringLiteral("/hls/v1/"), QStringLiteral("/hls/v2/")})
+        EXPECT_TRUE(requests.filter(other).isEmpty()) << requests.join('\n').toStdString();
+}
+
 TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
