@@ -32,7 +32,7 @@ void HlsStart::find(const QString& address, std::function<void(const QString& st
     QObject::connect(reply, &QNetworkReply::readyRead, tooLarge);
     QObject::connect(reply, &QNetworkReply::finished, [this, reply, address] {
         if (reply->error() != QNetworkReply::NoError) {
-            finish(reply, address);
+            finish(reply, QString());
             return;
         }
         const QUrl variant = StartVariant(reply->readAll(), reply->url());

@@ -1,10 +1,11 @@
 #pragma once
 // Where the engine starts an HLS address: it fetches the playlist itself (one
 // small GET, asynchronous on the user interface thread's event loop) and, when
-// it is a master playlist, starts on its start variant (hls_playlist.h). Every
-// other outcome (a media playlist, an HTTP or network error, a playlist too
-// large) starts on the address itself, so that the engine's demuxer meets it
-// and reports on it as on any other stream.
+// it is a master playlist, starts on its start variant (hls_playlist.h); a
+// media playlist, or anything else that came (a playlist too large, no
+// playlist at all), starts on the address itself, so that the engine's demuxer
+// meets it and reports on it as on any other stream. A server that cannot be
+// reached or answers with an HTTP error is reported at once.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,7 +22,8 @@ public:
     HlsStart(const HlsStart&) = delete;
     HlsStart& operator=(const HlsStart&) = delete;
 
-    // Calls `found` with the address to load, later and on this thread. A
+    // Calls `found` with the address to load, or an empty one when the server
+    // could not be reached or would not serve; later, and on this thread. A
     // second call, or cancel, ends the first without its answer.
     void find(const QString& address, std::function<void(const QString& start)> found);
     void cancel();

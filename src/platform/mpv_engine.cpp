@@ -164,7 +164,11 @@ uint64_t MpvEngine::load(const QString& address) {
     if (IsHlsAddress(address)) {
         const uint64_t serial = serial_;
         hlsStart_.find(address, [this, serial](const QString& start) {
-            if (serial == serial_ && loadState_ == LoadState::Opening)
+            if (serial != serial_ || loadState_ != LoadState::Opening)
+                return;
+            if (start.isEmpty())
+                facts_.loadRefused(StreamError::CannotConnect);
+            else
                 loadFile(start);
         });
     } else {
@@ -176,8 +180,15 @@ uint64_t MpvEngine::load(const QString& address) {
 
 void MpvEngine::loadFile(const QString& address) {
     trace(QStringLiteral("loadfile ") + address);
-    const QByteArray utf8 = address.toUtf8();
-    const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    // HLS (checked, so an http(s) address): "av://hls:" hands the address to
+    // libavformat's HLS demuxer as it is, without mpv's own fetch of the playlist
+    // first to probe it (each on a connection of its own), and without a second
+    // connection that reads the next segment ahead before the first plays: one
+    // connection and two round trips less to the first picture. For this load only.
+    const bool hls = IsHlsAddress(address);
+    const QByteArray utf8 = ((hls ? QStringLiteral("av://hls:") : QString()) + address).toUtf8();
+    const char* command[] = {"loadfile", utf8.constData(), "replace", hls ? "demuxer-lavf-o=http_multiple=0" : nullptr,
+                             nullptr};
     mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
 }
 
