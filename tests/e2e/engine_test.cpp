@@ -196,6 +196,21 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
     EXPECT_TRUE(isBlack());
 }
 
+TEST_F(EngineTest, AnHlsPlaylistThatCannotBeFetchedFailsAtOnceWithItsReason) {
+    MediaHttpServer server;
+    ASSERT_TRUE(server.ok());
+    for (const QString& address :
+         {QStringLiteral("http://127.0.0.1:%1/%2").arg(UnusedPort()).arg(MediaHttpServer::HlsLive),
+          server.url(QStringLiteral("hls/none.m3u8"))}) {
+        SCOPED_TRACE(address.toStdString());
+        states.clear();
+        player->setURL(address);
+        ASSERT_TRUE(waitForState(platform::psStopped, 5000));  // well before the connect timeout
+        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+        EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    }
+}
+
 TEST_F(EngineTest, AServerThatNeverAnswersTimesOut) {
     SilentServer server;
     const QString http = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
