@@ -14,11 +14,15 @@ HlsStart::~HlsStart() {
     cancel();
 }
 
-void HlsStart::find(const QString& address, std::function<void(const QString& start)> found) {
+void HlsStart::find(const QString& address, const RequestOptions& options,
+                    std::function<void(const QString& start)> found) {
     cancel();
     QNetworkRequest request{QUrl(address)};
-    // As the engine's demuxer asks, so that a server answers both alike.
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("libmpv"));
+    // As the engine's demuxer asks (its default user agent is "libmpv"), so that a server answers both alike.
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      options.userAgent.isEmpty() ? QByteArrayLiteral("libmpv") : options.userAgent.toUtf8());
+    if (!options.referrer.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("Referer"), options.referrer.toUtf8());
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
     found_ = std::move(found);
@@ -49,6 +53,9 @@ void HlsStart::cancel() {
     reply->disconnect();
     reply->abort();
     reply->deleteLater();
+    // No connection is kept for a next fetch: the demuxer reads on connections
+    // of its own, and a channel given up leaves nothing open.
+    network_->clearConnectionCache();
 }
 
 void HlsStart::finish(QNetworkReply* reply, const QString& start) {

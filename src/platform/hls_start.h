@@ -6,6 +6,8 @@
 // playlist at all), starts on the address itself, so that the engine's demuxer
 // meets it and reports on it as on any other stream. A server that cannot be
 // reached or answers with an HTTP error is reported at once.
+#include "platform/media_player.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,7 +27,8 @@ public:
     // Calls `found` with the address to load, or an empty one when the server
     // could not be reached or would not serve; later, and on this thread. A
     // second call, or cancel, ends the first without its answer.
-    void find(const QString& address, std::function<void(const QString& start)> found);
+    // The request carries the address's user agent and referrer, as the engine's own do.
+    void find(const QString& address, const RequestOptions& options, std::function<void(const QString& start)> found);
     void cancel();
 
 private:

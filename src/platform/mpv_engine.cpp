@@ -96,6 +96,23 @@ uint64_t NextSerial() {
     return ++serial;
 }
 
+// loadfile's per-file options for the request settings: "user-agent=…,referrer=…".
+// Each value is written as %N%value (N its length in bytes), mpv's quoting
+// for an option value, so that no comma, equals sign or quote in it can start
+// another option.
+QByteArray FileOptions(const RequestOptions& request) {
+    QByteArrayList options;
+    const auto add = [&](const char* name, const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QByteArray bytes = value.toUtf8();
+        options << QByteArray(name) + "=%" + QByteArray::number(bytes.size()) + '%' + bytes;
+    };
+    add("user-agent", request.userAgent);
+    add("referrer", request.referrer);
+    return options.join(',');
+}
+
 }  // namespace
 
 MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
@@ -163,7 +180,7 @@ uint64_t MpvEngine::load(const QString& address) {
     }
     if (IsHlsAddress(address)) {
         const uint64_t serial = serial_;
-        hlsStart_.find(address, [this, serial](const QString& start) {
+        hlsStart_.find(address, requestOptions_, [this, serial](const QString& start) {
             if (serial != serial_ || loadState_ != LoadState::Opening)
                 return;
             if (start.isEmpty())
@@ -187,7 +204,10 @@ void MpvEngine::loadFile(const QString& address) {
     // connection and two round trips less to the first picture. For this load only.
     const bool hls = IsHlsAddress(address);
     const QByteArray utf8 = ((hls ? QStringLiteral("av://hls:") : QString()) + address).toUtf8();
-    const char* command[] = {"loadfile", utf8.constData(), "replace", hls ? "demuxer-lavf-o=http_multiple=0" : nullptr,
+    QByteArray options = FileOptions(requestOptions_);
+    if (hls)
+        options += QByteArray(options.isEmpty() ? "" : ",") + "demuxer-lavf-o=http_multiple=0";
+    const char* command[] = {"loadfile", utf8.constData(), "replace", options.isEmpty() ? nullptr : options.constData(),
                              nullptr};
     mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
 }

@@ -8,6 +8,7 @@
 // An HLS master playlist starts on one variant that the adapter picks itself
 // (hls_start.h), not on all of them as mpv's demuxer would.
 #include "platform/hls_start.h"
+#include "platform/media_player.h"
 #include "platform/stream_engine.h"
 
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     // A preroll is muted, and its trace lines are marked "preroll.".
     void setPrerolling(bool on);
     void setVolume(int volume);  // 0..100
+    // The request settings of the loads from now on (mpv's per-file options).
+    void setRequestOptions(const RequestOptions& options) { requestOptions_ = options; }
 
     uint64_t load(const QString& address) override;
     void halt() override;
@@ -79,6 +82,7 @@ private:
     HlsStart hlsStart_;  // where an HLS address starts, before mpv loads it
     bool prerolling_ = false;
     bool silentAudioChosen_ = false;
+    RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;
     uint64_t serial_ = 0;        // of the current load; tags replies and frames
     int64_t entry_ = -1;         // mpv's playlist entry of the current load, once known

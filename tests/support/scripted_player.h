@@ -24,6 +24,8 @@ public:
     QString status() const override { return statusText; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
+    void setRequestOptions(const platform::RequestTable& table) override { requests = table; }
+    void CancelPreroll() override { calls << QStringLiteral("cancel-preroll"); }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -33,5 +35,6 @@ public:
     int state = platform::psUndefined;
     QString statusText;
     QRectF rect;
-    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
+    platform::RequestTable requests;
+    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order
 };

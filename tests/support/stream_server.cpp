@@ -42,6 +42,12 @@ int BoundSocket(const char* host, int& port) {
             ::close(fd);
         return -1;
     }
+    address.sin_port = htons(uint16_t(port));
+    // A port asked for by number may have been left by a server just now (its
+    // closed connections linger for a while): take it all the same.
+    const int reuse = 1;
+    if (fd >= 0 && port != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

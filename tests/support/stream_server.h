@@ -70,8 +70,8 @@ pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& h
 // Kills the whole group at once and reaps its leader; `group` becomes -1.
 void KillProcessGroup(pid_t& group);
 
-// A TCP socket bound to a free port of 127.0.0.1, not yet listening; -1 when
-// none could be had. `port` receives the port.
+// A TCP socket bound to 127.0.0.1, not yet listening: to `port` when it is not
+// 0, else to a free port, which `port` receives; -1 when none could be had.
 int LoopbackSocket(int& port);
 // The same on the IPv4 address `host` (e.g. one of a network namespace's own).
 int BoundSocket(const char* host, int& port);
