@@ -13,7 +13,9 @@ moving picture:
     3 s (the window prerolls it after its dwell time), i.e. click -> picture;
   - mpv: `loadfile` over its IPC socket; cvlc: `add` on its rc interface;
 and, as the floor of a cold start, a plain client's (curl's) fetch of the live
-playlist and of the segment a player starts with, on one connection.
+playlist and of the segment a player starts with, on one connection. The cold
+starts of livetv, mpv and cvlc are measured again on the master playlist of
+the stream's three variants.
 
 Networks: "loopback" (127.0.0.1) and "netem": two network namespaces of the
 benchmark's own joined by a veth pair, 40 ms of delay each way and 20 Mbit/s
@@ -38,6 +40,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from channel_switch import AS_NOBODY, MpvIpc, channel_list_dwell  # noqa: E402
 
 HLS_LIVE = "hls/v0/index.m3u8"  # as the tests name it (tests/support/media_http_server.h)
+HLS_MASTER = "hls/master.m3u8"  # its three variants
 LIT_MEAN = 40   # grey mean of the watched area above which it shows a picture
 REST = 3.0      # the pointer's rest before the click, seconds
 HOLD = 1.5      # seconds each start is watched before it is stopped
@@ -227,12 +230,16 @@ def client(args):
     results = {}
     try:
         time.sleep(1)
+        master = args.url.replace(HLS_LIVE, HLS_MASTER)
         results["plain"] = plain_fetch(args.url, args.starts)
         results["cold"] = our_starts(args, display, screen, args.url, args.starts, 0)
         results["rested"] = our_starts(args, display, screen, args.url, args.starts, REST)
+        results["master"] = our_starts(args, display, screen, master, args.starts, 0)
         if not args.skip_peers:
             results["mpv"] = mpv_starts(display, screen, args.url, args.starts)
             results["vlc"] = vlc_starts(display, screen, args.url, args.starts)
+            results["mpv master"] = mpv_starts(display, screen, master, args.starts)
+            results["vlc master"] = vlc_starts(display, screen, master, args.starts)
     finally:
         screen.close()
         display.close()
@@ -369,6 +376,10 @@ def main():
     if not args.skip_peers:
         rows += [("mpv: loadfile -> moving picture on screen", lambda r: r["mpv"]),
                  ("cvlc: add -> moving picture on screen", lambda r: r["vlc"])]
+    rows.append(("master playlist, livetv cold: -> moving picture", lambda r: r["master"][1]))
+    if not args.skip_peers:
+        rows += [("master playlist, mpv: -> moving picture", lambda r: r["mpv master"]),
+                 ("master playlist, cvlc: -> moving picture", lambda r: r["vlc master"])]
     print(f"{'network shaping':56}" + "".join(f"{results[n].get('shaping', ''):>26}" for n in networks))
     for name, pick in rows:
         print(f"{name:56}" + "".join(f"{cell(pick(results[n])):>26}" for n in networks))

@@ -1,6 +1,7 @@
 #include "platform/mpv_engine.h"
 
 #include "platform/errors.h"
+#include "platform/hls_playlist.h"
 #include "platform/mpv_frames.h"
 #include "platform/trace.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2 };
+enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3 };
 constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
     return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
 }
@@ -134,6 +135,8 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
     mpv_observe_property(mpv_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, 0, "cache-buffering-state", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, 0, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv_, 0, "video-bitrate", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, 0, "audio-bitrate", MPV_FORMAT_DOUBLE);
     if (TraceEnabled())
         mpv_request_log_messages(mpv_, "warn");
     mpv_set_wakeup_callback(
@@ -169,20 +172,48 @@ void MpvEngine::setVolume(int volume) {
 uint64_t MpvEngine::load(const QString& address) {
     serial_ = NextSerial();
     loadState_ = LoadState::Opening;
+    positionUnknown_ = false;
     if (silentAudio_ && !silentAudioChosen_) {
         const char* silent = "null";
         mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
         silentAudioChosen_ = true;
     }
-    const QByteArray utf8 = address.toUtf8();
-    const QByteArray options = FileOptions(requestOptions_);
-    const char* command[] = {"loadfile", utf8.constData(), "replace", options.isEmpty() ? nullptr : options.constData(),
-                             nullptr};
-    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+    if (IsHlsAddress(address)) {
+        const uint64_t serial = serial_;
+        hlsStart_.find(address, requestOptions_, [this, serial](const QString& start) {
+            if (serial != serial_ || loadState_ != LoadState::Opening)
+                return;
+            if (start.isEmpty())
+                facts_.loadRefused(StreamError::CannotConnect);
+            else
+                loadFile(start);
+        });
+    } else {
+        hlsStart_.cancel();
+        loadFile(address);
+    }
     return serial_;
 }
 
+void MpvEngine::loadFile(const QString& address) {
+    trace(QStringLiteral("loadfile ") + address);
+    // HLS (checked, so an http(s) address): "av://hls:" hands the address to
+    // libavformat's HLS demuxer as it is, without mpv's own fetch of the playlist
+    // first to probe it (each on a connection of its own), and without a second
+    // connection that reads the next segment ahead before the first plays: one
+    // connection and two round trips less to the first picture. For this load only.
+    const bool hls = IsHlsAddress(address);
+    const QByteArray utf8 = ((hls ? QStringLiteral("av://hls:") : QString()) + address).toUtf8();
+    QByteArray options = FileOptions(requestOptions_);
+    if (hls)
+        options += QByteArray(options.isEmpty() ? "" : ",") + "demuxer-lavf-o=http_multiple=0";
+    const char* command[] = {"loadfile", utf8.constData(), "replace", options.isEmpty() ? nullptr : options.constData(),
+                             nullptr};
+    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+}
+
 void MpvEngine::halt() {
+    hlsStart_.cancel();
     if (loadState_ != LoadState::None) {
         const char* command[] = {"stop", nullptr};
         mpv_command_async(mpv_, 0, command);
@@ -200,7 +231,12 @@ void MpvEngine::removePicture() {
 }
 
 void MpvEngine::measure() {
-    mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+    // The demuxer of HLS reads its playlists and segments for itself: mpv knows
+    // no stream position then, only how far its buffer reaches.
+    if (positionUnknown_)
+        mpv_get_property_async(mpv_, Tag(CacheReply, serial_), "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+    else
+        mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
 }
 
 // ---- from mpv's threads ----
@@ -263,9 +299,20 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_GET_PROPERTY_REPLY: {
             const auto* property = static_cast<mpv_event_property*>(event.data);
-            if (KindOf(event.reply_userdata) == PositionReply && SerialOf(event.reply_userdata) == serial_ &&
-                loadState_ == LoadState::Loaded && event.error >= 0 && property->format == MPV_FORMAT_INT64)
-                facts_.bytesReceived(*static_cast<int64_t*>(property->data));
+            if (SerialOf(event.reply_userdata) != serial_ || loadState_ != LoadState::Loaded)
+                break;
+            if (KindOf(event.reply_userdata) == PositionReply) {
+                if (event.error >= 0 && property->format == MPV_FORMAT_INT64) {
+                    facts_.bytesReceived(*static_cast<int64_t*>(property->data));
+                } else if (event.error == MPV_ERROR_PROPERTY_UNAVAILABLE) {
+                    positionUnknown_ = true;
+                    measure();
+                }
+            } else if (KindOf(event.reply_userdata) == CacheReply && event.error >= 0 &&
+                       property->format == MPV_FORMAT_DOUBLE) {
+                facts_.mediaReceived(*static_cast<double*>(property->data),
+                                     int64_t(std::max(videoBitRate_, 0.0) + std::max(audioBitRate_, 0.0)));
+            }
             break;
         }
         case MPV_EVENT_START_FILE:
@@ -309,6 +356,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             } else if (name == "cache-buffering-state") {
                 bufferPercent_ = isInt ? int(number) : -1;
                 facts_.waitingForData(pausedForCache_, bufferPercent_);
+            } else if (name == "video-bitrate" || name == "audio-bitrate") {
+                (name == "video-bitrate" ? videoBitRate_ : audioBitRate_) =
+                    property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0;
             } else if (name == "current-ao" && property->format == MPV_FORMAT_STRING) {
                 // No sound device answered: later channels go straight to the silent
                 // output instead of asking every sound system again (and letting

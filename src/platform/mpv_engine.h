@@ -5,6 +5,9 @@
 // neutral facts about the current load for the course. Events and frames come
 // back from mpv's threads as queued calls on the user interface thread, so
 // every call here returns at once and every fact arrives on that thread.
+// An HLS master playlist starts on one variant that the adapter picks itself
+// (hls_start.h), not on all of them as mpv's demuxer would.
+#include "platform/hls_start.h"
 #include "platform/media_player.h"
 #include "platform/stream_engine.h"
 
@@ -55,6 +58,7 @@ public:
 
 private:
     void trace(const QString& event) const;
+    void loadFile(const QString& address);  // mpv's load of what `load` starts on
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
@@ -75,6 +79,7 @@ private:
     std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 
+    HlsStart hlsStart_;  // where an HLS address starts, before mpv loads it
     bool prerolling_ = false;
     bool silentAudioChosen_ = false;
     RequestOptions requestOptions_;
@@ -83,6 +88,8 @@ private:
     int64_t entry_ = -1;         // mpv's playlist entry of the current load, once known
     int64_t startedEntry_ = -1;  // the entry mpv started last
     bool pausedForCache_ = false;
+    bool positionUnknown_ = false;                // the current load has no stream position (HLS)
+    double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them
     int bufferPercent_ = -1;
     int videoWidth_ = 0, videoHeight_ = 0;
     QImage picture_;  // the latest frame of the current load

@@ -148,6 +148,13 @@ void StreamCourse::halt() {
     restarted_ = false;
     readyTurn_ = false;
     samples_.clear();
+    bufferedUntil_.reset();
+    declaredRate_ = -1;
+}
+
+void StreamCourse::dataArrived() {
+    if (state_ == psBuffering)
+        stallAlarm_->start(timing_.stallTimeout);
 }
 
 void StreamCourse::refresh() {
@@ -195,7 +202,7 @@ void StreamCourse::refresh() {
 
 int StreamCourse::bitRate() const {
     if (samples_.size() < 2)
-        return -1;
+        return declaredRate_;
     const milliseconds span = samples_.back().at - samples_.front().at;
     if (span.count() <= 0)
         return -1;
@@ -250,12 +257,21 @@ void StreamCourse::bytesReceived(int64_t position) {
     const milliseconds now = clock_.now();
     if (!samples_.empty() && position < samples_.back().bytes)
         samples_.clear();
-    // Data still arriving while buffering is a slow stream, not a broken one.
-    if (state_ == psBuffering && !samples_.empty() && position > samples_.back().bytes)
-        stallAlarm_->start(timing_.stallTimeout);
+    if (!samples_.empty() && position > samples_.back().bytes)
+        dataArrived();
     samples_.push_back({now, position});
     while (samples_.size() > 2 && now - samples_[1].at >= timing_.rateWindow)
         samples_.pop_front();
+    refresh();
+}
+
+void StreamCourse::mediaReceived(double bufferedUntil, int64_t declaredBitRate) {
+    if (phase_ != Phase::Loaded)
+        return;
+    if (bufferedUntil_ && bufferedUntil > *bufferedUntil_)
+        dataArrived();
+    bufferedUntil_ = bufferedUntil;
+    declaredRate_ = declaredBitRate > 0 ? int(qRound64(double(declaredBitRate) / 1000.0)) : -1;
     refresh();
 }
 

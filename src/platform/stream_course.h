@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -57,6 +58,7 @@ public:
     void playbackStarted() override;
     void waitingForData(bool waiting, int bufferPercent) override;
     void bytesReceived(int64_t position) override;
+    void mediaReceived(double bufferedUntil, int64_t declaredBitRate) override;
     void ended(StreamEnd end, StreamError error) override;
 
 private:
@@ -66,6 +68,7 @@ private:
     void streamLost(StatusReason why);
     void end(Phase phase, StatusReason reason);
     void halt();          // no alarms, the engine stopped
+    void dataArrived();   // while buffering: a slow stream, not a broken one
     void refresh();       // recomputes playState and status
     int bitRate() const;  // kilobits per second over the last samples, -1 unknown
 
@@ -93,6 +96,10 @@ private:
         int64_t bytes;
     };
     std::deque<Sample> samples_;
+    // For a stream without a read position: how far its buffer reached at the
+    // last answer, and the bit rate its tracks declare (kilobits per second, -1 unknown).
+    std::optional<double> bufferedUntil_;
+    int declaredRate_ = -1;
 
     std::unique_ptr<Alarm> connectAlarm_;  // gives up on a server that does not answer
     std::unique_ptr<Alarm> retryAlarm_;    // the pause before a reconnection

@@ -38,7 +38,8 @@ public:
     virtual void halt() = 0;
     // The picture goes from the screen.
     virtual void removePicture() = 0;
-    // Asks for the bytes read so far; the answer comes as bytesReceived.
+    // Asks how much has been read so far; the answer comes as bytesReceived, or
+    // as mediaReceived for a stream whose read position is not known.
     virtual void measure() = 0;
 };
 
@@ -58,6 +59,11 @@ public:
     virtual void waitingForData(bool waiting, int bufferPercent) = 0;
     // The stream's read position in bytes, answering measure.
     virtual void bytesReceived(int64_t position) = 0;
+    // Answering measure for a stream whose demuxer reads for itself (HLS), so
+    // that no read position is known: how far its buffer reaches in the
+    // stream's time (seconds; it grows as data arrives), and the bit rate its
+    // tracks declare (bits per second, 0 when unknown).
+    virtual void mediaReceived(double bufferedUntil, int64_t declaredBitRate) = 0;
     // The stream ended by itself; `error` says why when it failed.
     virtual void ended(StreamEnd end, StreamError error) = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // How long a stream's course waits for each thing, in one place, so that a kind
 // of stream can have its own: an HLS playlist refresh is not an MMS socket.
-// Today every kind has the same.
+// HLS has its own connect timeout; every other kind has the default.
+#include "platform/hls_playlist.h"
+
 #include <QString>
 #include <array>
 #include <chrono>
@@ -30,9 +32,24 @@ constexpr StreamTiming DefaultTiming{
     .rateWindow = milliseconds(2000),
 };
 
+// HLS counts its header read only once the demuxer has fetched the playlist
+// (the master's too) and read the first two segments, and its segments last 2
+// to 10 s: beside the default's 8 s for the server's first answer, two 10 s
+// segments over a link twice as fast as the stream take 10 s more. Its stall
+// time stays: a live playlist that plays adds a segment at least every 10 s,
+// and the buffer's growth restarts the 20 s each time (the reconnections and
+// the bit rate's sampling are as for every kind).
+constexpr StreamTiming HlsTiming{
+    .connectTimeout = milliseconds(18000),
+    .retryDelays = DefaultTiming.retryDelays,
+    .stallTimeout = DefaultTiming.stallTimeout,
+    .pollPeriod = DefaultTiming.pollPeriod,
+    .rateWindow = DefaultTiming.rateWindow,
+};
+
 // The timing for a stream at `address`.
-inline StreamTiming TimingFor(const QString& /*address*/) {
-    return DefaultTiming;
+inline StreamTiming TimingFor(const QString& address) {
+    return IsHlsAddress(address) ? HlsTiming : DefaultTiming;
 }
 
 }  // namespace platform

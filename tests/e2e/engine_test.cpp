@@ -55,9 +55,6 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
 
-    if (GetParam() == StreamKind::HlsLive || GetParam() == StreamKind::HlsMaster)
-        GTEST_SKIP() << "needs engine change: the bit rate counts the bytes read at stream-pos, which mpv does not "
-                        "report for HLS (its segments are read by the demuxer, not the stream)";
     QRegularExpressionMatch rate;
     ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
         << player->status().toStdString();
@@ -67,6 +64,29 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest, testing::ValuesIn(AllStreamKinds), KindName);
+
+TEST_F(EngineTest, AMasterPlaylistStartsOnItsFirstVariantAlone) {
+    MediaHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const QString master = server.url(MediaHttpServer::HlsMaster);
+    player->setURL(master);
+    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+    EXPECT_EQ(player->URL(), master);
+    // The master once, then the first variant's playlist and segments, and
+    // nothing of the other variants.
+    const QStringList requests = server.requests();
+    EXPECT_EQ(requests.filter(QStringLiteral("GET /%1 ").arg(MediaHttpServer::HlsMaster)).size(), 1)
+        << requests.join('\n').toStdString();
+    const auto fetched = [&](const char* pattern) {
+        return !requests.filter(QRegularExpression(QStringLiteral("^GET /%1 2\\d\\d$").arg(QLatin1String(pattern))))
+                    .isEmpty();
+    };
+    EXPECT_TRUE(fetched("hls/v0/index\\.m3u8")) << requests.join('\n').toStdString();
+    EXPECT_TRUE(fetched("hls/v0/seg\\d+\\.ts"));
+    for (const QString& other : {QStringLiteral("/hls/v1/"), QStringLiteral("/hls/v2/")})
+        EXPECT_TRUE(requests.filter(other).isEmpty()) << requests.join('\n').toStdString();
+}
 
 TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
     StreamServer server;
@@ -174,6 +194,21 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
     ASSERT_TRUE(waitForState(platform::psStopped, 5000));
     EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
     EXPECT_TRUE(isBlack());
+}
+
+TEST_F(EngineTest, AnHlsPlaylistThatCannotBeFetchedFailsAtOnceWithItsReason) {
+    MediaHttpServer server;
+    ASSERT_TRUE(server.ok());
+    for (const QString& address :
+         {QStringLiteral("http://127.0.0.1:%1/%2").arg(UnusedPort()).arg(MediaHttpServer::HlsLive),
+          server.url(QStringLiteral("hls/none.m3u8"))}) {
+        SCOPED_TRACE(address.toStdString());
+        states.clear();
+        player->setURL(address);
+        ASSERT_TRUE(waitForState(platform::psStopped, 5000));  // well before the connect timeout
+        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+        EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    }
 }
 
 TEST_F(EngineTest, AServerThatNeverAnswersTimesOut) {

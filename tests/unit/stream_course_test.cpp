@@ -238,6 +238,43 @@ TEST_F(StreamCourse, TheBitRateIsTheGrowthOfTheBytesReadOverTheLastTwoSeconds) {
     EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
 }
 
+// HLS: the engine knows no read position, only how far its buffer reaches and
+// the bit rate the tracks declare (they change once a segment).
+TEST_F(StreamCourse, WithoutAReadPositionTheBitRateIsWhatTheTracksDeclare) {
+    startAndPlay();
+    course.mediaReceived(10.0, 0);
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+    course.mediaReceived(12.0, 531400);
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放 531 千比特/秒"));
+    breaks();  // a reconnection knows nothing of the stream before
+    clock.advance(500ms);
+    comesToPlay();
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+}
+
+TEST_F(StreamCourse, WithoutAReadPositionABufferThatGrowsWhileWaitingRestartsTheTwentySeconds) {
+    startAndPlay();
+    course.mediaReceived(10.0, 500000);
+    course.waitingForData(true, 20);
+    for (double until : {12.0, 14.0, 16.0}) {  // a slow stream: a segment every 15 s
+        clock.advance(15s);
+        course.mediaReceived(until, 500000);
+    }
+    clock.advance(19999ms);
+    course.mediaReceived(16.0, 500000);  // answers without growth do not count
+    EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 20%"));
+    clock.advance(1ms);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    // The first answer of the new load is no growth over the old one's.
+    clock.advance(500ms);
+    course.loaded();
+    course.mediaReceived(30.0, 500000);
+    clock.advance(19999ms);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    clock.advance(1ms);
+    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 2 次）…"));
+}
+
 TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
     platform::StreamTiming quick = platform::DefaultTiming;
     quick.connectTimeout = 100ms;
