@@ -145,7 +145,7 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
     player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
     // Well before the connect timeout would end it.
     ASSERT_TRUE(waitForState(platform::psStopped, 5000));
-    EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
     EXPECT_TRUE(isBlack());
 }
 
@@ -187,11 +187,9 @@ TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
         },
         60000));
     for (int attempt : {1, 2, 3})
-        EXPECT_NE(
-            std::find(texts.begin(), texts.end(), QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)),
-            texts.end())
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
             << "attempt " << attempt;
-    EXPECT_EQ(player->status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
     // Playing, then connecting for each try, then stopped.
     EXPECT_EQ(states.front(), platform::psPlaying);
     EXPECT_EQ(states.back(), platform::psStopped);
@@ -204,7 +202,7 @@ TEST_F(EngineTest, StopCancelsAPendingReconnection) {
     player->setURL(server.url());
     ASSERT_TRUE(waitForState(platform::psPlaying));
     server.kill();
-    ASSERT_TRUE(waitFor([&] { return player->status().contains(QStringLiteral("重新连接")); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return player->status().startsWith(QStringLiteral("正在重连")); }, 30000));
     player->controlsStop();
     states.clear();
     // The back-off pauses of every try would have passed by now.

@@ -101,9 +101,9 @@ TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThe
     const std::chrono::milliseconds broke = clock.now();
     breaks();
     EXPECT_EQ(course.playState(), platform::psTransitioning);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
     // Each reconnection is refused at once; the pauses add up: 0.5, 1.5, 3.5 s after the break.
-    for (const char* status : {"流已中断，正在重新连接（第 2 次）…", "流已中断，正在重新连接（第 3 次）…"}) {
+    for (const char* status : {"正在重连（2/3）…", "正在重连（3/3）…"}) {
         clock.advance(3s);
         course.loadRefused(StreamError::CannotConnect);
         EXPECT_EQ(course.status(), QString::fromUtf8(status));
@@ -111,7 +111,7 @@ TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThe
     clock.advance(3s);
     course.loadRefused(StreamError::CannotConnect);
     EXPECT_EQ(course.playState(), platform::psStopped);
-    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(course.status(), QStringLiteral("重连失败：连接失败"));
     EXPECT_EQ(engine.pictureRemovals, 1);  // the last picture stayed through the reconnections
     clock.advance(60s);
     ASSERT_EQ(engine.loads.size(), 4u);
@@ -124,9 +124,9 @@ TEST_F(StreamCourse, AReconnectionThatWaitsInVainForAHeaderTimesOutIntoTheNextOn
     startAndPlay();
     breaks();
     clock.advance(500ms + 8000ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 2 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
     clock.advance(1000ms + 8000ms + 2000ms + 8000ms);
-    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：连接超时"));
+    EXPECT_EQ(course.status(), QStringLiteral("重连失败：连接超时"));
     EXPECT_EQ(engine.loads.size(), 4u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(StreamCourse, AStreamBackOnItsFeetCountsItsNextBreakFromOne) {
     comesToPlay();
     EXPECT_EQ(course.playState(), platform::psPlaying);
     breaks();
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetried) {
@@ -150,7 +150,7 @@ TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetri
     course.start(Address, platform::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loadRefused(StreamError::UnknownFormat);
-    EXPECT_EQ(course.status(), QStringLiteral("无法识别的流格式"));
+    EXPECT_EQ(course.status(), QStringLiteral("未知格式"));
     clock.advance(60s);
     EXPECT_EQ(engine.loads.size(), 3u);  // the pending reconnection went with the fresh start
 }
@@ -175,7 +175,7 @@ TEST_F(StreamCourse, AStreamWaitingTwentySecondsWithoutAByteCountsAsBroken) {
     course.bytesReceived(1000);  // answers without growth do not count
     EXPECT_EQ(course.playState(), platform::psBuffering);
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, DataArrivingWhileWaitingRestartsTheTwentySeconds) {
@@ -205,7 +205,7 @@ TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAf
     clock.advance(19999ms);
     EXPECT_EQ(course.playState(), platform::psBuffering);
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, APrerollEndsOnItsFirstBreakWithoutReconnecting) {
