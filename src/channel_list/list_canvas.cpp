@@ -11,7 +11,7 @@ QString LinkCaption(Link link) {
 }
 
 QString DisplayName(int16_t index) {
-    return platform::Split(mMMS::Channels->Item(index))[0];
+    return mMMS::DisplayName(mMMS::Channels->Item(index));
 }
 
 void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text) {

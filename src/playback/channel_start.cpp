@@ -1,5 +1,5 @@
 // Starting the chosen channel: the list goes, the toolbar takes its playing
-// look and the player is given the channel's stream address.
+// look and the player is given the channel's stream address and name.
 #include "app/frm_Play.h"
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
@@ -26,6 +26,8 @@ void frm_Play::List_Menu_Click() {
         // A "Pause" row is already disabled while a channel plays; it stays as it is.
     }
 
-    // The player starts by itself once it has the address.
+    // The player starts by itself once it has the address; a channel without
+    // a picture of its own shows its name instead.
+    WMPlayer->setStillCaption(mMMS::DisplayName(mMMS::SelectedChannel));
     WMPlayer->setURL(mMMS::StreamAddress(mMMS::SelectedChannel));
 }

@@ -22,6 +22,7 @@ public:
     void controlsStop() override;
     int playState() const override { return state; }
     QString status() const override { return statusText; }
+    void setStillCaption(const QString& caption) override { stillCaption = caption; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
 
@@ -32,6 +33,7 @@ public:
     QString url;
     int state = platform::psUndefined;
     QString statusText;
+    QString stillCaption;
     QRectF rect;
     QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
 };

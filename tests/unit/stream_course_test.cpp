@@ -5,6 +5,7 @@
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using platform::StreamEnd;
@@ -28,10 +29,11 @@ public:
     void halt() override { ++halts; }
     void removePicture() override { ++pictureRemovals; }
     void measure() override { ++measures; }
+    void playWithoutVideo() override { ++videoTurnOffs; }
 
     std::vector<std::chrono::milliseconds> loads;  // when each load was asked for
     uint64_t serial = 0;
-    int halts = 0, pictureRemovals = 0, measures = 0;
+    int halts = 0, pictureRemovals = 0, measures = 0, videoTurnOffs = 0;
 
 private:
     const ManualClock& clock_;
@@ -56,11 +58,28 @@ protected:
         ASSERT_EQ(course.playState(), platform::psPlaying);
     }
     void breaks() { course.ended(StreamEnd::Failed, StreamError::Other); }
+    // Data keeps arriving for `span`, a kilobyte a second: a slow stream, never a stalled one.
+    void dataFlowsFor(std::chrono::milliseconds span) {
+        for (auto passed = 0ms; passed < span; passed += 1000ms) {
+            bytes += 1000;
+            course.bytesReceived(bytes);
+            clock.advance(std::min(1000ms, span - passed));
+        }
+    }
+    // Header, both tracks announced, then the engine plays the sound while the video does not come.
+    void soundPlaysWhileTheVideoDoesNotCome() {
+        course.start(Address, platform::DefaultTiming);
+        course.loaded();
+        course.tracksFound(true, true);
+        course.playbackStarted();
+        course.firstFrame(Track::Audio);
+    }
 
     ManualClock clock;
     RecordingEngine engine{clock};
     platform::StreamCourse course{engine, clock};
     std::vector<int> seen;  // playState after each change
+    int64_t bytes = 0;
 };
 
 TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
@@ -249,6 +268,126 @@ TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
     breaks();
     clock.advance(499ms);
     EXPECT_EQ(engine.loads.size(), 2u);
+}
+
+// ---- streams without a picture ----
+
+TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCome) {
+    enum Fact { Tracks, Restart, Sound };
+    const std::vector<Fact> orders[] = {
+        {Tracks, Restart, Sound},
+        {Restart, Sound, Tracks},
+        {Sound, Tracks, Restart},
+    };
+    for (const auto& order : orders) {
+        course.start(Address, platform::DefaultTiming);
+        course.loaded();
+        seen.clear();
+        for (Fact fact : order) {
+            EXPECT_EQ(course.playState(), platform::psBuffering);
+            if (fact == Tracks)
+                course.tracksFound(false, true);
+            else if (fact == Restart)
+                course.playbackStarted();
+            else
+                course.firstFrame(Track::Audio);
+        }
+        EXPECT_EQ(course.status(), QStringLiteral("准备就绪"));
+        clock.advance(0ms);
+        EXPECT_EQ(seen, (std::vector<int>{10, 3}));
+        EXPECT_TRUE(course.playsWithoutPicture());
+        for (int64_t bytes = 0; bytes <= 40000; bytes += 10000) {
+            course.bytesReceived(bytes);  // 160 kbit/s
+            clock.advance(500ms);
+        }
+        EXPECT_EQ(course.status(), QStringLiteral("正在播放 160 千比特/秒"));
+        course.stop();
+        EXPECT_FALSE(course.playsWithoutPicture());
+    }
+    EXPECT_EQ(engine.videoTurnOffs, 0);
+}
+
+TEST_F(StreamCourse, ASoundOnlyStreamWaitsForItsSoundAndIsReconnectedLikeAnyOther) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(false, true);
+    course.playbackStarted();  // the engine began, but no sound yet
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    course.firstFrame(Track::Audio);
+    clock.advance(0ms);
+    ASSERT_EQ(course.playState(), platform::psPlaying);
+
+    breaks();
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
+    EXPECT_TRUE(course.playsWithoutPicture());  // the still picture stays meanwhile, as a picture would
+    clock.advance(500ms);
+    course.loaded();
+    clock.advance(20s);  // header, then not a byte and no sound
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
+    EXPECT_EQ(engine.loads.size(), 2u);
+}
+
+TEST_F(StreamCourse, AVideoWithoutAKeyFrameWithinTheStallTimeGivesTheLeadToItsSound) {
+    soundPlaysWhileTheVideoDoesNotCome();
+    dataFlowsFor(19s);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 0);
+    dataFlowsFor(1s);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // ready for a turn
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_TRUE(course.playsWithoutPicture());
+    EXPECT_EQ(engine.videoTurnOffs, 0);  // the sound plays already: frames may still come
+
+    // They come: the picture takes the place of the still one, and the stream plays on.
+    const size_t changes = seen.size();
+    course.firstFrame(Track::Video);
+    EXPECT_FALSE(course.playsWithoutPicture());
+    EXPECT_EQ(seen.size(), changes + 1);  // told
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    clock.advance(0ms);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // no second ready turn
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+}
+
+TEST_F(StreamCourse, AnEngineThatHoldsTheSoundForTheVideoIsToldToPlayWithoutIt) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, true);
+    dataFlowsFor(20s);
+    EXPECT_EQ(engine.videoTurnOffs, 1);
+    EXPECT_EQ(course.playState(), platform::psBuffering);  // until the sound plays
+    course.playbackStarted();
+    course.firstFrame(Track::Audio);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_TRUE(course.playsWithoutPicture());
+}
+
+TEST_F(StreamCourse, AVideoWithoutSoundKeepsWaitingForItsKeyFrame) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, false);
+    course.playbackStarted();
+    dataFlowsFor(60s);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(engine.videoTurnOffs, 0);
+    course.firstFrame(Track::Video);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_FALSE(course.playsWithoutPicture());
+}
+
+TEST_F(StreamCourse, AVideoStreamWithSoundPlaysOnItsKeyFrameAsBefore) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, true);
+    course.playbackStarted();
+    course.firstFrame(Track::Audio);
+    EXPECT_EQ(course.playState(), platform::psBuffering);  // the sound alone does not make it ready
+    course.firstFrame(Track::Video);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_FALSE(course.playsWithoutPicture());
+    dataFlowsFor(60s);
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(engine.videoTurnOffs, 0);
 }
 
 }  // namespace
