@@ -4,6 +4,7 @@
 #include "support/stream_server.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -39,6 +40,48 @@ TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
     EXPECT_GT(rate.captured(1).toInt(), 100);
     EXPECT_LT(rate.captured(1).toInt(), 5000);
     EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+}
+
+// A radio channel (ASF with one WMA track, no video) plays on its sound: the
+// same states and bit rate as a picture, and the channel's name on black.
+TEST_F(EngineTest, PlaysASoundOnlyChannelWithItsNameAsAStillPicture) {
+    StreamServer server({QStringLiteral("zb11")}, QString(), ClipKind::Radio);
+    ASSERT_TRUE(server.ok());
+    player->setStillCaption(QStringLiteral("音乐台"));
+    player->setURL(server.url());
+    note();
+    ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
+    // Connecting, then buffering and ready (both may pass between two looks), then playing.
+    const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
+                                  platform::psPlaying};
+    auto step = course.begin();
+    for (int state : states)
+        step = std::find(step, course.end(), state);
+    EXPECT_NE(step, course.end()) << "states out of order";
+    EXPECT_EQ(states.front(), platform::psTransitioning);
+
+    QRegularExpressionMatch rate;
+    ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
+        << player->status().toStdString();
+    EXPECT_GT(rate.captured(1).toInt(), 20);  // the clip is 64 kbit/s of sound
+    EXPECT_LT(rate.captured(1).toInt(), 1000);
+
+    // The name's ink, centred on black.
+    QRect ink;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            ink = inkBounds(picture());
+            return ink.width() > PlayerWidth / 8;
+        },
+        5000));
+    EXPECT_NEAR(ink.center().x(), PlayerWidth / 2, 6);
+    EXPECT_NEAR(ink.center().y(), PlayerHeight / 2, 6);
+    EXPECT_LT(ink.width(), PlayerWidth * 9 / 10);
+    EXPECT_LT(ink.height(), PlayerHeight / 4);
+
+    // Stopping takes it away like a picture.
+    player->controlsStop();
+    EXPECT_TRUE(waitFor([&] { return isBlack(); }, 5000));
 }
 
 TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {

@@ -45,11 +45,13 @@ int LoopbackSocket(int& port) {
     return fd;
 }
 
-QString TestClip(const QString& label) {
+QString TestClip(const QString& label, ClipKind kind) {
     const QString folder = MediaFolder();
     if (!QDir().mkpath(folder))
         return {};
-    const QString name = label.isEmpty() ? QStringLiteral("clip.asf") : QStringLiteral("clip-%1.asf").arg(label);
+    const QString name = kind == ClipKind::Radio ? QStringLiteral("radio.asf")
+                         : label.isEmpty()       ? QStringLiteral("clip.asf")
+                                                 : QStringLiteral("clip-%1.asf").arg(label);
     const QString path = folder + '/' + name;
     // Test programs may run side by side: one makes the clip, the others wait.
     const int lock =
@@ -58,18 +60,19 @@ QString TestClip(const QString& label) {
         return {};
     ::flock(lock, LOCK_EX);
     if (!QFile::exists(path)) {
-        QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
-        if (!label.isEmpty())
-            video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
+        QStringList arguments{"-nostdin", "-loglevel", "error", "-y"};
+        if (kind == ClipKind::Television) {
+            QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
+            if (!label.isEmpty())
+                video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
+            arguments += {"-f", "lavfi", "-i", video};
+        }
+        arguments += {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", "600"};
+        if (kind == ClipKind::Television)
+            arguments += {"-c:v", "wmv2", "-b:v", "336k", "-maxrate", "336k", "-bufsize", "336k", "-g", "50"};
         const QString partial = path + QStringLiteral(".part");
-        const int status = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {"-nostdin", "-loglevel", "error",    "-y",    "-f",   "lavfi",
-             "-i",       video,       "-f",       "lavfi", "-i",   "sine=frequency=440:sample_rate=44100",
-             "-t",       "600",       "-c:v",     "wmv2",  "-b:v", "336k",
-             "-maxrate", "336k",      "-bufsize", "336k",  "-g",   "50",
-             "-c:a",     "wmav2",     "-b:a",     "64k",   "-ac",  "2",
-             "-ar",      "44100",     "-f",       "asf",   partial});
+        arguments += {"-c:a", "wmav2", "-b:a", "64k", "-ac", "2", "-ar", "44100", "-f", "asf", partial};
+        const int status = QProcess::execute(QStringLiteral("ffmpeg"), arguments);
         if (status == 0)
             QFile::rename(partial, path);
         else
@@ -84,8 +87,8 @@ QString TestClip(const QString& label) {
     return path;
 }
 
-StreamServer::StreamServer(const QStringList& paths, const QString& label) {
-    const QString clip = TestClip(label);
+StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipKind kind) {
+    const QString clip = TestClip(label, kind);
     if (clip.isEmpty() || !home_.isValid() || paths.isEmpty())
         return;
     port_ = UnusedPort();

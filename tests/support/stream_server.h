@@ -6,17 +6,23 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-// The test clip (25 fps 320x240 WMV2 with a key frame every 2 s, WMA2 sound,
-// about 414 kbit/s in ASF, 10 minutes), made once per build tree and kept
-// under its test-media/ folder. `label` optionally burns a caption into the
-// picture. Returns an empty path when it cannot be made.
-QString TestClip(const QString& label = QString());
+// What a test clip carries.
+enum class ClipKind {
+    Television,  // 25 fps 320x240 WMV2 with a key frame every 2 s and WMA2 sound, about 414 kbit/s
+    Radio,       // WMA2 sound alone (a 440 Hz tone), 64 kbit/s, no video track
+};
 
-// VLC serving the test clip at mms://127.0.0.1:port/<path> for each path, as an
+// A test clip in ASF, 10 minutes long, made once per build tree and kept under
+// its test-media/ folder. `label` optionally burns a caption into the picture.
+// Returns an empty path when it cannot be made.
+QString TestClip(const QString& label = QString(), ClipKind kind = ClipKind::Television);
+
+// VLC serving a test clip at mms://127.0.0.1:port/<path> for each path, as an
 // unprivileged user. The process group goes with the object.
 class StreamServer {
 public:
-    explicit StreamServer(const QStringList& paths = {QStringLiteral("zb11")}, const QString& label = QString());
+    explicit StreamServer(const QStringList& paths = {QStringLiteral("zb11")}, const QString& label = QString(),
+                          ClipKind kind = ClipKind::Television);
     ~StreamServer();
     StreamServer(const StreamServer&) = delete;
     StreamServer& operator=(const StreamServer&) = delete;
