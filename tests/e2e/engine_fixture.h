@@ -55,15 +55,6 @@ protected:
                 count += colourDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 24;
         return count;
     }
-    // The smallest rectangle holding every pixel that is not black.
-    static QRect inkBounds(const QImage& image) {
-        QRect bounds;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (colourDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 24)
-                    bounds |= QRect(x, y, 1, 1);
-        return bounds;
-    }
     bool showsPicture() const { return nonBlackPixels(picture()) > 100; }
     bool isBlack() const { return nonBlackPixels(picture()) == 0; }
 

@@ -70,7 +70,8 @@ TEST_F(EngineTest, PlaysASoundOnlyChannelWithItsNameAsAStillPicture) {
     QRect ink;
     ASSERT_TRUE(waitFor(
         [&] {
-            ink = inkBounds(picture());
+            const QImage shown = picture();
+            ink = inkBounds(shown, shown.rect());
             return ink.width() > PlayerWidth / 8;
         },
         5000));
