@@ -37,6 +37,8 @@ for _ in $(seq 600); do
 done
 servers=()
 for letter in A B C D E F G H; do servers+=(--server "$letter=127.0.0.1:$port"); done
+# The demo is the built-in catalogue on the demo server, not a remembered playlist.
+[ $# -gt 0 ] || set -- --builtin
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$livetv" "${servers[@]}" "$@"

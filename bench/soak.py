@@ -40,7 +40,7 @@ def usage(pid):
 
 def first_channel(livetv):
     """The path of the catalogue's first channel's address."""
-    listing = subprocess.run([livetv, "--channels"], capture_output=True, text=True, check=True).stdout
+    listing = subprocess.run([livetv, "--builtin", "--channels"], capture_output=True, text=True, check=True).stdout
     address = listing.splitlines()[0].split("\t")[2]
     return address.split("/", 3)[3]
 

@@ -28,7 +28,7 @@ outputs=""
 while IFS=$'\t' read -r _ _ address; do
   path="/${address#mms://*/}"
   outputs+="${outputs:+,}dst=std{access=mmsh,mux=asfh,dst=127.0.0.1:$port$path}"
-done < <("$livetv" --channels)
+done < <("$livetv" --builtin --channels)
 
 # VLC will not run as root; it runs as nobody with a home of its own.
 home=$(mktemp -d)

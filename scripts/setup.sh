@@ -9,8 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config ccache clang-format git
   qt6-base-dev libmpv-dev libx11-dev libxss-dev libxfixes-dev libgtest-dev
   fonts-wqy-zenhei
-  # tests: virtual display, pointer and keys, stream server and clip, session bus
-  xvfb xdotool vlc-bin vlc-plugin-base ffmpeg dbus dpkg-dev
+  # tests: virtual display, pointer and keys, stream servers (MMS; HLS and HTTP) and clips, session bus
+  xvfb xdotool vlc-bin vlc-plugin-base ffmpeg python3 dbus dpkg-dev
   # package checks: Debian's checker, menu entry, AppStream data, manual page
   lintian desktop-file-utils appstream man-db groff-base
 )

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
-#include "platform/helpers.h"
 
 namespace {
 
@@ -15,7 +15,12 @@ struct OptionHelp {
 };
 constexpr OptionHelp Options[] = {
     {"--server", "LETTER=HOST[:PORT]", true, "point the channels of server LETTER (A to H) at HOST for this run"},
-    {"--channels", "", false, "print the catalogue (number, name, stream address) and exit"},
+    {"--playlist", "PATH|URL", false,
+     "show the channels of an M3U/M3U8/ASX playlist file or http(s):// address; it is remembered and opened again at "
+     "the next start"},
+    {"--builtin", "", false, "show the built-in channels for this run"},
+    {"--forget-playlist", "", false, "forget the remembered playlist"},
+    {"--channels", "", false, "print the channels in use (number, name, stream address) and exit"},
     {"--version", "", false, "print the name and version and exit"},
     {"--help", "", false, "print this help and exit (also -h)"},
 };
@@ -40,45 +45,82 @@ QString help() {
     return lines.join(QLatin1Char('\n'));
 }
 
-// One line per channel: number, name and stream address, tab-separated.
-QString catalogueListing() {
-    mMMS::LoadChannels();
-    QStringList lines;
-    for (int i = 1; i <= mMMS::Channels->Count(); ++i) {
-        const QStringList pieces = platform::Split(mMMS::Channels->Item(i));
-        lines << QStringLiteral("%1\t%2\t%3").arg(i).arg(pieces.value(0), pieces.value(1));
-    }
-    mMMS::ReleaseChannels();
-    return lines.join(QLatin1Char('\n'));
+CommandLineResult exitWith(int code, const QString& message) {
+    CommandLineResult result;
+    result.exitCode = code;
+    result.message = message;
+    return result;
 }
 
 CommandLineResult fail(const QString& why) {
-    return {2, QStringLiteral("livetv: %1\n%2\n(livetv --help lists the options)").arg(why, usageLine())};
+    return exitWith(2, QStringLiteral("livetv: %1\n%2\n(livetv --help lists the options)").arg(why, usageLine()));
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; false when
+// `arguments[i]` is not that option. Moves `i` past a separate value.
+bool optionValue(const QStringList& arguments, qsizetype& i, QLatin1String name, QString& value, bool& missing) {
+    const QString& argument = arguments[i];
+    if (argument == name) {
+        missing = ++i == arguments.size();
+        if (!missing)
+            value = arguments[i];
+        return true;
+    }
+    if (argument.startsWith(name + QLatin1Char('='))) {
+        value = argument.mid(name.size() + 1);
+        missing = false;
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
+QString ChannelListing() {
+    const bool loaded = mMMS::Channels != nullptr;
+    if (!loaded)
+        mMMS::LoadChannels();
+    QStringList lines;
+    for (int i = 1; i <= catalogue::Count(); ++i)
+        lines << QStringLiteral("%1\t%2\t%3").arg(i).arg(catalogue::Name(int16_t(i)), catalogue::Address(int16_t(i)));
+    if (!loaded)
+        mMMS::ReleaseChannels();
+    return lines.join(QLatin1Char('\n'));
+}
+
 CommandLineResult ApplyCommandLine(const QStringList& arguments) {
-    bool listChannels = false;
+    CommandLineResult result;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
-            return {0, help()};
+            return exitWith(0, help());
         if (argument == QLatin1String("--version"))
-            return {0, QStringLiteral("livetv " LIVETV_VERSION)};
+            return exitWith(0, QStringLiteral("livetv " LIVETV_VERSION));
         if (argument == QLatin1String("--channels")) {
-            listChannels = true;
+            result.listChannels = true;
+            continue;
+        }
+        if (argument == QLatin1String("--builtin")) {
+            result.builtIn = true;
+            continue;
+        }
+        if (argument == QLatin1String("--forget-playlist")) {
+            result.forgetPlaylist = true;
             continue;
         }
         QString value;
-        if (argument == QLatin1String("--server")) {
-            if (++i == arguments.size())
-                return fail(QStringLiteral("--server needs LETTER=HOST[:PORT]"));
-            value = arguments[i];
-        } else if (argument.startsWith(QLatin1String("--server="))) {
-            value = argument.mid(9);
-        } else {
-            return fail(QStringLiteral("unknown argument \"%1\"").arg(argument.left(80)));
+        bool missing = false;
+        if (optionValue(arguments, i, QLatin1String("--playlist"), value, missing)) {
+            if (missing)
+                return fail(QStringLiteral("--playlist needs a file or an http(s):// address"));
+            // "--playlist=" with nothing after it is what the menu entry's
+            // "--playlist=%u" becomes when it is started without a file.
+            result.playlist = value;
+            continue;
         }
+        if (!optionValue(arguments, i, QLatin1String("--server"), value, missing))
+            return fail(QStringLiteral("unknown argument \"%1\"").arg(argument.left(80)));
+        if (missing)
+            return fail(QStringLiteral("--server needs LETTER=HOST[:PORT]"));
         if (value.size() < 3 || value[1] != QLatin1Char('=') || !value[0].isUpper())
             return fail(QStringLiteral("--server needs LETTER=HOST[:PORT], not \"%1\"").arg(value.left(80)));
         if (!mMMS::SetServer(value[0], value.mid(2)))
@@ -86,7 +128,7 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments) {
                                        "and an optional port 1 to 65535")
                             .arg(value.left(80)));
     }
-    if (listChannels)
-        return {0, catalogueListing()};
-    return {};
+    if (result.builtIn && !result.playlist.isEmpty())
+        return fail(QStringLiteral("--playlist and --builtin exclude each other"));
+    return result;
 }

@@ -1,13 +1,22 @@
 #pragma once
 // The program's command line: `--server LETTER=HOST[:PORT]` (repeatable),
-// `--channels`, `--version` and `--help`.
+// `--channels`, `--version`, `--help`, and which catalogue to start with:
+// `--playlist PATH|URL`, `--builtin`, `--forget-playlist`.
 #include <QString>
 #include <QStringList>
 
 struct CommandLineResult {
-    int exitCode = -1;  // -1: go on and open the window; otherwise exit with it
-    QString message;    // what to print before exiting
+    int exitCode = -1;            // -1: go on; otherwise exit with it
+    QString message;              // what to print before exiting
+    bool listChannels = false;    // --channels: print the catalogue in use and exit
+    QString playlist;             // --playlist: the playlist to open before the window
+    bool builtIn = false;         // --builtin: the built-in catalogue for this run
+    bool forgetPlaylist = false;  // --forget-playlist: the remembered playlist is forgotten
 };
 
 // Applies the options (server overrides go to the catalogue) or says why not.
 CommandLineResult ApplyCommandLine(const QStringList& arguments);
+
+// The catalogue in use, one line per channel in list order: number, name and
+// stream address, tab-separated.
+QString ChannelListing();

@@ -1,6 +1,7 @@
 // Creating, loading and closing the window.
 #include "app/frm_Play.h"
 #include "app/mScreen.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "toolbar/button_names.h"
 
@@ -29,6 +30,7 @@ void frm_Play::Form_Load() {
     WMPlayer->setUiMode("None");
     WMPlayer->setStretchToFit(true);
     WMPlayer->setSettingsVolume(80);
+    WMPlayer->setRequestOptions(catalogue::Requests());
     TmPlay();
 }
 

@@ -88,6 +88,8 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     Box_TVs.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseMove(Button, Shift, X, Y);
     };
+    Box_TVs.MouseWheel = [this](int16_t Delta, int16_t Shift) { Box_TVs_MouseWheel(Delta, Shift); };
+    DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };
     Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseDown(Button, Shift, X, Y);
     };

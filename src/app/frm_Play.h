@@ -48,6 +48,9 @@ public:
     platform::PointAPI LastCursorPos{};
     platform::PointAPI CursorPos{};
     int32_t IdleTicks = 0;
+    // The status panel shows why the player ended by itself, over the stop
+    // picture, until the user's next command (Play, Stop, the list, a channel).
+    bool EndReasonShown = false;
     // ---- channel list ----
     int16_t PageSize = 50;
     int16_t PageColumns = 5;
@@ -55,6 +58,9 @@ public:
     int16_t PageFirst = 0;
     int16_t PageLast = 0;
     QString HoverItem;
+    int16_t WheelRest = 0;  // wheel turn not yet spent on a page, eighths of a degree
+    // ---- catalogue ----
+    QString CatalogueNotice;  // shown as the status caption until a channel starts
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;
@@ -74,6 +80,11 @@ public:
     void ClearPageMenu(const QString& LastCommand);
     void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
     void Tm_Preroll_Timer();
+    void Box_TVs_MouseWheel(int16_t Delta, int16_t Shift);
+    void TurnPage(int16_t Step);  // -1 previous, +1 next, when there is such a page
+
+    // catalogue/
+    void Form_DragDrop(const QString& Source);
 
     // playback/
     void List_Menu_Click();
@@ -82,6 +93,8 @@ public:
     void tolStop_Click(int16_t ButtonIndex);
     void TmPlay();
     void Tm_Play_Timer();
+    void WMPlayer_Ended();
+    void DismissEndReason();
 
     // toolbar/
     void ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status);

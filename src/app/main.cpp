@@ -2,6 +2,7 @@
 // the application and its one window.
 #include "app/command_line.h"
 #include "app/frm_Play.h"
+#include "app/start_catalogue.h"
 #include "platform/application.h"
 #include "platform/paint_trace.h"
 
@@ -9,7 +10,8 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // The options are checked before any window system is touched.
+    // The options are checked, and a playlist given or remembered is opened,
+    // before any window system is touched.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -17,6 +19,15 @@ int main(int argc, char* argv[]) {
     if (options.exitCode >= 0) {
         std::fprintf(options.exitCode ? stderr : stdout, "%s\n", options.message.toLocal8Bit().constData());
         return options.exitCode;
+    }
+    const StartCatalogue start = OpenStartCatalogue(options, argc, argv);
+    for (const QString& line : start.messages)
+        std::fprintf(stderr, "livetv: %s\n", line.toLocal8Bit().constData());
+    if (start.exitCode >= 0)
+        return start.exitCode;
+    if (options.listChannels) {
+        std::printf("%s\n", ChannelListing().toLocal8Bit().constData());
+        return 0;
     }
 
     QApplication app(argc, argv);
@@ -26,6 +37,7 @@ int main(int argc, char* argv[]) {
     platform::PrepareApplication();
 
     frm_Play window(platform::CreatePlayer);
+    window.CatalogueNotice = start.notice;
     // For start-up timing: when the first page of channels is on screen.
     platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();

@@ -1,5 +1,6 @@
 // A left press on the channel list: turn the page or choose a channel.
 #include "app/frm_Play.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
@@ -23,7 +24,7 @@ void frm_Play::Box_TVs_MouseDown(int16_t Button, int16_t /*Shift*/, float X, flo
             break;
         case PageItem::Channel:
             mMMS::SelectedIndex = EntryIndex(CurrentPage, PageSize, item.position);
-            mMMS::SelectedChannel = mMMS::Channels->Item(mMMS::SelectedIndex);
+            mMMS::SelectedChannel = catalogue::Entry(mMMS::SelectedIndex);
             List_Menu_Click();
             break;
         case PageItem::Nothing: break;

@@ -1,6 +1,6 @@
 // Marking the channel list item under the pointer, and taking the mark away.
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
 #include "channel_list/preroll_dwell.h"
@@ -58,7 +58,7 @@ void frm_Play::ClearPageMenu(const QString& LastCommand) {
             return;
         paintLink(Box_TVs, Link::Previous, Background, NameColour);
     } else if (LastCommand == NextPageName) {
-        if (!NextPageEnabled(PageLast, mMMS::Channels->Count()))
+        if (!NextPageEnabled(PageLast, catalogue::Count()))
             return;
         paintLink(Box_TVs, Link::Next, Background, NameColour);
     } else if (!LastCommand.startsWith(ChannelNamePrefix)) {
@@ -68,7 +68,7 @@ void frm_Play::ClearPageMenu(const QString& LastCommand) {
         const TwipPoint cell = CellOrigin(n, PageColumns);
         const int16_t index = EntryIndex(CurrentPage, PageSize, n);
         const Box box = ItemMarkBox(cell);
-        if (index >= 1 && index <= mMMS::Channels->Count()) {
+        if (index >= 1 && index <= catalogue::Count()) {
             PaintItem(Box_TVs, box, Background, NameColour, cell, DisplayName(index));
         } else {
             // The page size changed since the mark was made and this position

@@ -1,8 +1,7 @@
 #include "channel_list/list_canvas.h"
 
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
-#include "platform/helpers.h"
+#include "catalogue/catalogue.h"
 
 namespace channel_list {
 
@@ -11,7 +10,7 @@ QString LinkCaption(Link link) {
 }
 
 QString DisplayName(int16_t index) {
-    return mMMS::DisplayName(mMMS::Channels->Item(index));
+    return catalogue::Name(index);
 }
 
 void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text) {
@@ -19,7 +18,7 @@ void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, f
     canvas.setCurrentX(x);
     canvas.setCurrentY(y);
     canvas.setFontSize(TextSize);
-    canvas.Print(text);
+    canvas.Print(canvas.FitText(text, TextWidthLimit));
 }
 
 void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour boxColour, platform::Colour textColour,
@@ -31,7 +30,7 @@ void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour bo
 
 PageState ShownPage(const frm_Play& form) {
     return {form.Box_TVs.Width(), form.Box_TVs.Height(), form.PageColumns, form.PageSize,
-            form.CurrentPage,     form.PageFirst,        form.PageLast,    mMMS::Channels->Count()};
+            form.CurrentPage,     form.PageFirst,        form.PageLast,    catalogue::Count()};
 }
 
 }  // namespace channel_list

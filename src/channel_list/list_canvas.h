@@ -20,10 +20,15 @@ constexpr float TextSize = 13;
 
 QString LinkCaption(Link link);  // "上一页" or "下一页"
 
-// The display name of catalogue entry `index`: the entry's text before its first space.
+// The display name of catalogue entry `index` (catalogue::Name).
 QString DisplayName(int16_t index);
 
-// Prints `text` with its top-left corner at (x, y) in `colour`.
+// How wide a text printed on the list may be: a name never runs past its
+// cell's mark box, where the next column's mark box begins.
+constexpr float TextWidthLimit = CellWidth * 3 / 4;
+
+// Prints `text` with its top-left corner at (x, y) in `colour`, shortened
+// with "…" when it is wider than TextWidthLimit.
 void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text);
 
 // Paints `box` filled in `boxColour`, then `text` at (x, y) in `textColour`:

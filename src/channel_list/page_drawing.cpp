@@ -1,6 +1,6 @@
 // Drawing one page of the channel list: the names in a grid and the two page links.
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
@@ -9,7 +9,7 @@ using namespace channel_list;
 using platform::Checked16;
 
 void frm_Play::LoadTVPage(int16_t Page) {
-    const int count = mMMS::Channels->Count();
+    const int count = catalogue::Count();
     // A page with no entry on it (the page size grew while a later page was
     // shown) becomes the last page. Every caller passes CurrentPage, so the
     // page drawn and CurrentPage stay the same.

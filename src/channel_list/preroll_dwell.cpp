@@ -2,7 +2,7 @@
 #include "channel_list/preroll_dwell.h"
 
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
 
 namespace channel_list {
@@ -25,7 +25,7 @@ void frm_Play::Tm_Preroll_Timer() {
         return;
 
     const int16_t index = channel_list::EntryIndex(CurrentPage, PageSize, channel_list::NamedPosition(HoverItem));
-    if (index < 1 || index > mMMS::Channels->Count())
+    if (index < 1 || index > catalogue::Count())
         return;
-    WMPlayer->Preroll(mMMS::StreamAddress(mMMS::Channels->Item(index)));
+    WMPlayer->Preroll(catalogue::Address(index));
 }

@@ -5,8 +5,12 @@
 #include "platform/event_boundary.h"
 #include "platform/qt_input.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QFontMetricsF>
+#include <QDropEvent>
 #include <QImage>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -69,23 +73,60 @@ static void fire(const QWidget* w, const char* event, const std::function<void()
 
 // ---------------------------------------------------------------- Picture
 
-Picture::Picture() : image_(std::make_shared<QImage>()) {}
+struct Picture::Versions {
+    QImage own;
+    QImage twice;  // null when the picture has no 2x version
+    // The 2x version scaled to the last ratio between 1 and 2 asked for.
+    QImage scaled;
+};
 
-Picture::Picture(const QString& file) {
-    auto image = std::make_shared<QImage>(file);
-    if (image->isNull())
+static QImage readPicture(const QString& file) {
+    QImage image(file);
+    if (image.isNull())
         throw RuntimeError("cannot read picture " + file.toStdString());
-    image_ = std::move(image);
+    return image;
+}
+
+// img_Play.png -> img_Play@2x.png
+static QString twiceName(const QString& file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot <= file.lastIndexOf(QLatin1Char('/')))
+        return file + QStringLiteral("@2x");
+    return file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
+}
+
+Picture::Picture() : versions_(std::make_shared<Versions>()) {}
+
+Picture::Picture(const QString& file) : versions_(std::make_shared<Versions>()) {
+    versions_->own = readPicture(file);
+    if (const QString twice = twiceName(file); QFileInfo::exists(twice)) {
+        versions_->twice = readPicture(twice);
+        versions_->twice.setDevicePixelRatio(2);
+    }
 }
 
 int Picture::PixelWidth() const {
-    return image_->width();
+    return versions_->own.width();
 }
 int Picture::PixelHeight() const {
-    return image_->height();
+    return versions_->own.height();
 }
 const QImage& Picture::image() const {
-    return *image_;
+    return versions_->own;
+}
+
+const QImage& Picture::imageFor(double ratio) const {
+    Versions& v = *versions_;
+    if (ratio <= 1 || v.twice.isNull())
+        return v.own;
+    if (ratio >= 2)
+        return v.twice;
+    if (v.scaled.isNull() || v.scaled.devicePixelRatio() != ratio) {
+        v.scaled = v.twice.scaled(int(std::lround(v.own.width() * ratio)), int(std::lround(v.own.height() * ratio)),
+                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        v.scaled.setDevicePixelRatio(ratio);
+    }
+    return v.scaled;
 }
 
 // ---------------------------------------------------------------- Control
@@ -154,13 +195,19 @@ public:
         setFocusPolicy(Qt::ClickFocus);
     }
 
+    // The canvas holds `ratio` device pixels per logical pixel, so what is
+    // drawn on it in logical pixels reaches the screen at its full resolution.
     QImage canvas;
+    QSize logicalSize;
 
-    // Grows or shrinks the canvas to the widget's size, keeping what is drawn.
-    void fitCanvas(QSize size) {
-        if (canvas.size() == size)
+    // Grows or shrinks the canvas to the widget's size and device pixel ratio, keeping what is drawn.
+    void fitCanvas() {
+        const QSize size = this->size();
+        const double ratio = devicePixelRatioF();
+        if (logicalSize == size && canvas.devicePixelRatio() == ratio)
             return;
-        QImage next(size, QImage::Format_RGB32);
+        QImage next(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)), QImage::Format_RGB32);
+        next.setDevicePixelRatio(ratio);
         next.fill(Qt::black);
         const QScreen* s = primaryScreen();
         const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
@@ -171,18 +218,45 @@ public:
             p.drawImage(0, 0, canvas);
         }
         canvas = std::move(next);
+        logicalSize = size;
     }
+
+    // The device pixel of the canvas at the centre of a logical pixel; false outside the canvas.
+    bool devicePixel(int x, int y, QPoint& device) const {
+        if (x < 0 || y < 0 || x >= logicalSize.width() || y >= logicalSize.height())
+            return false;
+        const double ratio = canvas.devicePixelRatio();
+        device = QPoint(std::min(int((x + 0.5) * ratio), canvas.width() - 1),
+                        std::min(int((y + 0.5) * ratio), canvas.height() - 1));
+        return true;
+    }
+
+    // Repaints what changed; a margin of a pixel takes in the device pixels
+    // that a fractional ratio puts partly outside the logical rectangle.
+    void changed(const QRect& logical) { update(logical.adjusted(-1, -1, 1, 1)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        fitCanvas();  // the window went to a screen of another ratio
         QPainter p(this);
         p.drawImage(0, 0, canvas);
     }
 
-    void resizeEvent(QResizeEvent*) override { fitCanvas(size()); }
+    void resizeEvent(QResizeEvent*) override { fitCanvas(); }
 
     void mousePressEvent(QMouseEvent* e) override { pointer(e, box_.MouseDown, "MouseDown", ButtonCode(e->button())); }
     void mouseMoveEvent(QMouseEvent* e) override { pointer(e, box_.MouseMove, "MouseMove", ButtonCode(e->buttons())); }
+
+    void wheelEvent(QWheelEvent* e) override {
+        if (!box_.MouseWheel) {
+            e->ignore();
+            return;
+        }
+        const int16_t delta = int16_t(std::clamp(e->angleDelta().y(), -32767, 32767));
+        const int16_t shift = ShiftCode(e->modifiers());
+        if (delta != 0)
+            fire(this, "MouseWheel", [&] { box_.MouseWheel(delta, shift); });
+    }
 
     void keyPressEvent(QKeyEvent* e) override {
         if (!box_.KeyDown) {
@@ -219,7 +293,7 @@ void PictureBox::applyGeometry() {
     Control::applyGeometry();
     // Drawing right after a move or resize lands on a canvas of the new size,
     // also while the box is hidden and Qt defers its resize event.
-    static_cast<Surface*>(widget_)->fitCanvas(widget_->size());
+    static_cast<Surface*>(widget_)->fitCanvas();
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2) {
@@ -231,7 +305,7 @@ void PictureBox::Line(float x1, float y1, float x2, float y2) {
     QPainter p(&s->canvas);
     p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), qColour(foreColor_));
     p.end();
-    s->update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    s->changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void PictureBox::Print(const QString& text) {
@@ -248,40 +322,71 @@ void PictureBox::Print(const QString& text) {
                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     p.drawText(bounds, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     p.end();
-    s->update(bounds);
+    s->changed(bounds);
+}
+
+QString PictureBox::FitText(const QString& text, float width) const {
+    auto* s = static_cast<Surface*>(widget_);
+    QFont font(DefaultFontFamily);
+    font.setPointSizeF(fontSize_);
+    const QFontMetricsF metrics(font, s->canvas.isNull() ? nullptr : &s->canvas);
+    const qreal pixels = width / Screen::TwipsPerPixelX();
+    // The width is measured first: most names fit, and the measure is cheaper than eliding.
+    if (metrics.horizontalAdvance(text) <= pixels)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, pixels);
 }
 
 void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::optional<float> width,
                               std::optional<float> height, std::optional<float> srcX, std::optional<float> srcY,
                               std::optional<float> srcWidth, std::optional<float> srcHeight) {
     auto* s = static_cast<Surface*>(widget_);
-    const QImage& image = picture.image();
+    const double ratio = s->canvas.devicePixelRatio();
+    const QImage& image = picture.imageFor(ratio);
     if (s->canvas.isNull() || image.isNull())
         return;
+    // Positions and sizes are the picture's own pixels; the version drawn may hold more.
     const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
-    const float pictureWidth = float(image.width()) * tx, pictureHeight = float(image.height()) * ty;
+    const float pictureWidth = float(picture.PixelWidth()) * tx, pictureHeight = float(picture.PixelHeight()) * ty;
     const QRectF source(srcX.value_or(0) / tx, srcY.value_or(0) / ty, srcWidth.value_or(pictureWidth) / tx,
                         srcHeight.value_or(pictureHeight) / ty);
     const QRect target(pixelX(x), pixelY(y), roundX(width.value_or(pictureWidth)),
                        roundY(height.value_or(pictureHeight)));
     if (target.isEmpty() || source.isEmpty())
         return;
+    const double scaleX = double(image.width()) / picture.PixelWidth(),
+                 scaleY = double(image.height()) / picture.PixelHeight();
+    // At a fractional ratio the target's edges go to the nearest device pixel,
+    // so that the picture (scaled for the ratio) lands pixel for pixel.
+    const QRectF deviceTarget(
+        QPointF(std::round(target.left() * ratio), std::round(target.top() * ratio)),
+        QPointF(std::round((target.right() + 1) * ratio), std::round((target.bottom() + 1) * ratio)));
     QPainter p(&s->canvas);
-    p.drawImage(QRectF(target), image, source);
+    p.drawImage(QRectF(deviceTarget.topLeft() / ratio, deviceTarget.size() / ratio), image,
+                QRectF(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX, source.height() * scaleY));
     p.end();
-    s->update(target);
+    s->changed(target);
 }
 
 long PictureBox::Point(float x, float y) const {
-    const QImage& canvas = static_cast<Surface*>(widget_)->canvas;
-    const int px = pixelX(x), py = pixelY(y);
-    if (!canvas.valid(px, py))
+    const auto* s = static_cast<Surface*>(widget_);
+    QPoint device;
+    if (!s->devicePixel(pixelX(x), pixelY(y), device))
         return -1;
-    return long(canvas.pixel(px, py) & 0xFFFFFF);
+    return long(s->canvas.pixel(device) & 0xFFFFFF);
 }
 
 QImage PictureBox::Snapshot() const {
-    return static_cast<Surface*>(widget_)->canvas;
+    const auto* s = static_cast<Surface*>(widget_);
+    if (s->canvas.devicePixelRatio() == 1)
+        return s->canvas;
+    QImage logical(s->logicalSize, QImage::Format_RGB32);
+    QPoint device;
+    for (int y = 0; y < logical.height(); ++y)
+        for (int x = 0; x < logical.width(); ++x)
+            if (s->devicePixel(x, y, device))
+                logical.setPixel(x, y, s->canvas.pixel(device));
+    return logical;
 }
 
 // ---------------------------------------------------------------- Image
@@ -289,13 +394,18 @@ QImage PictureBox::Snapshot() const {
 namespace {
 class ImageView : public QWidget {
 public:
-    ImageView(Image& owner, const QImage& image, QWidget* parent) : QWidget(parent), owner_(owner), image_(image) {}
+    ImageView(Image& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const QImage& image = owner_.Picture().imageFor(devicePixelRatioF());
         QPainter p(this);
-        p.drawImage(0, 0, image_);
+        p.drawImage(rect(), image);
     }
+    // A picture takes the pointer's presses and the drags begun on it, so that
+    // none of them reaches the control beneath (the toolbar under its banner).
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
             fire(this, "Click", [&] {
@@ -306,12 +416,11 @@ protected:
 
 private:
     Image& owner_;
-    const QImage& image_;
 };
 }  // namespace
 
 Image::Image(Control& container, const QString& file) : Control(nullptr), picture_(file) {
-    widget_ = new ImageView(*this, picture_.image(), container.widget());
+    widget_ = new ImageView(*this, container.widget());
     width_ = float(picture_.PixelWidth()) * Screen::TwipsPerPixelX();
     height_ = float(picture_.PixelHeight()) * Screen::TwipsPerPixelY();
     applyGeometry();
@@ -411,6 +520,7 @@ public:
         setObjectName(QStringLiteral("Form"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setAcceptDrops(true);  // taken only while the form has a DragDrop handler
         QPalette palette;
         palette.setColor(QPalette::Window, Qt::black);
         setPalette(palette);
@@ -433,6 +543,21 @@ protected:
         });
     }
     void closeEvent(QCloseEvent*) override { form_.UnloadForm(); }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (form_.DragDrop && !DroppedSource(*e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (form_.DragDrop)
+            e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const QString source = DroppedSource(*e->mimeData());
+        if (!form_.DragDrop || source.isEmpty())
+            return;
+        e->acceptProposedAction();
+        fire(this, "DragDrop", [&] { form_.DragDrop(source); });
+    }
 
 private:
     void resized() {

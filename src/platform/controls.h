@@ -20,6 +20,8 @@ constexpr Colour RGB(int r, int g, int b) {
 
 using MouseHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
 using KeyHandler = std::function<void(int16_t KeyCode, int16_t Shift)>;
+// A turn of the mouse wheel: Delta in eighths of a degree, positive away from the user (up).
+using WheelHandler = std::function<void(int16_t Delta, int16_t Shift)>;
 
 class Screen {
 public:
@@ -32,16 +34,25 @@ public:
 };
 
 // A stored picture, shared by the image that holds it and the canvases it is painted on.
+// Beside its file it may have a version drawn at twice the size, named with "@2x"
+// before the extension (img_Play@2x.png), for screens with a device pixel ratio above 1.
 class Picture {
 public:
     Picture();
-    explicit Picture(const QString& file);  // a file or a ":/" resource; raises RuntimeError when unreadable
-    int PixelWidth() const;
+    // A file or a ":/" resource; raises RuntimeError when unreadable (or when its 2x version is).
+    explicit Picture(const QString& file);
+    int PixelWidth() const;  // the picture's own size, in logical pixels
     int PixelHeight() const;
-    const QImage& image() const;
+    const QImage& image() const;  // at its own size
+    // The picture to draw at `ratio` device pixels per logical pixel: its own
+    // size up to ratio 1 or without a 2x version, the 2x version from ratio 2,
+    // and between the two the 2x version scaled down smoothly to the ratio.
+    // The result's devicePixelRatio tells which.
+    const QImage& imageFor(double ratio) const;
 
 private:
-    std::shared_ptr<const QImage> image_;
+    struct Versions;
+    std::shared_ptr<Versions> versions_;
 };
 
 class Control {
@@ -100,19 +111,26 @@ public:
 
     void Line(float x1, float y1, float x2, float y2);
     void Print(const QString& text);  // top-left at CurrentX/CurrentY in ForeColor
+    // `text` as it fits into `width` twips when printed at the font size:
+    // itself, or shortened at its end with "…".
+    QString FitText(const QString& text, float width) const;
     // The picture at (x, y): own size, or stretched into width x height; the
     // source rectangle (twips of the picture) defaults to the whole picture.
     void PaintPicture(const Picture& picture, float x, float y, std::optional<float> width = {},
                       std::optional<float> height = {}, std::optional<float> srcX = {}, std::optional<float> srcY = {},
                       std::optional<float> srcWidth = {}, std::optional<float> srcHeight = {});
 
+    // The canvas holds device pixels (the screen's device pixel ratio per
+    // logical pixel); the reads below see it in logical pixels, each the device
+    // pixel at its centre, so they give the same figures at any ratio.
     // The colour of the canvas at a twip position; -1 outside the canvas.
     long Point(float x, float y) const;
-    // What the canvas holds, in pixels.
+    // What the canvas holds, one pixel per logical pixel.
     QImage Snapshot() const;
 
     MouseHandler MouseDown;
     MouseHandler MouseMove;
+    WheelHandler MouseWheel;
     KeyHandler KeyDown;
 
 private:
@@ -189,6 +207,9 @@ public:
     std::function<void()> Resize;
     std::function<void(int16_t& Cancel)> Unload;
     KeyHandler KeyDown;
+    // A file or an address dropped anywhere on the window: a local path, or
+    // the address as text. The window accepts drops only while it is set.
+    std::function<void(const QString& Source)> DragDrop;
 
     // Raises Unload; unless cancelled, hides the window for good and ends the event loop.
     void UnloadForm();

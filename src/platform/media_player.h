@@ -1,5 +1,6 @@
 #pragma once
 // The media player embedded in the window: the operations the window uses.
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,16 @@ enum PlayState : int {
     psTransitioning = 9,
     psReady = 10,
 };
+
+// Settings for the requests of one address (HTTP and HTTPS streams): the
+// User-Agent and Referer headers. An empty one leaves the engine's default.
+struct RequestOptions {
+    QString userAgent;
+    QString referrer;
+    bool operator==(const RequestOptions&) const = default;
+};
+// Request settings by address.
+using RequestTable = QHash<QString, RequestOptions>;
 
 // Every operation returns at once, on the user interface thread: the player
 // never waits for a server or for its engine. What a command starts goes on
@@ -71,6 +82,11 @@ public:
     // replacing it), so that setting it shows a picture at once. Setting any
     // other address drops it, and so does a time limit; nothing else changes.
     virtual void Preroll(const QString& /*address*/) {}
+
+    // The request settings to use from now on whenever one of these addresses
+    // is set, played again or prerolled; other addresses get the engine's
+    // defaults. A stream already under way keeps the settings it started with.
+    virtual void setRequestOptions(const RequestTable& /*table*/) {}
 
     // Raised on the user interface thread while the player has the keyboard focus.
     std::function<void(int16_t KeyCode, int16_t Shift)> KeyDown;

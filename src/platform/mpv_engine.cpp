@@ -100,6 +100,23 @@ uint64_t NextSerial() {
     return ++serial;
 }
 
+// loadfile's per-file options for the request settings: "user-agent=…,referrer=…".
+// Each value is written as %N%value (N its length in bytes), mpv's quoting
+// for an option value, so that no comma, equals sign or quote in it can start
+// another option.
+QByteArray FileOptions(const RequestOptions& request) {
+    QByteArrayList options;
+    const auto add = [&](const char* name, const QString& value) {
+        if (value.isEmpty())
+            return;
+        const QByteArray bytes = value.toUtf8();
+        options << QByteArray(name) + "=%" + QByteArray::number(bytes.size()) + '%' + bytes;
+    };
+    add("user-agent", request.userAgent);
+    add("referrer", request.referrer);
+    return options.join(',');
+}
+
 }  // namespace
 
 MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
@@ -169,7 +186,9 @@ uint64_t MpvEngine::load(const QString& address) {
         silentAudioChosen_ = true;
     }
     const QByteArray utf8 = address.toUtf8();
-    const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
+    const QByteArray options = FileOptions(requestOptions_);
+    const char* command[] = {"loadfile", utf8.constData(), "replace", options.isEmpty() ? nullptr : options.constData(),
+                             nullptr};
     mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
     return serial_;
 }

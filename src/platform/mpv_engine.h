@@ -5,6 +5,7 @@
 // neutral facts about the current load for the course. Events and frames come
 // back from mpv's threads as queued calls on the user interface thread, so
 // every call here returns at once and every fact arrives on that thread.
+#include "platform/media_player.h"
 #include "platform/stream_engine.h"
 
 #include <QImage>
@@ -37,6 +38,8 @@ public:
     // A preroll is muted, and its trace lines are marked "preroll.".
     void setPrerolling(bool on);
     void setVolume(int volume);  // 0..100
+    // The request settings of the loads from now on (mpv's per-file options).
+    void setRequestOptions(const RequestOptions& options) { requestOptions_ = options; }
 
     uint64_t load(const QString& address) override;
     void halt() override;
@@ -78,6 +81,7 @@ private:
 
     bool prerolling_ = false;
     bool silentAudioChosen_ = false;
+    RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;
     uint64_t serial_ = 0;          // of the current load; tags replies and frames
     int64_t entry_ = -1;           // mpv's playlist entry of the current load, once known

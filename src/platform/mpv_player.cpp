@@ -103,7 +103,7 @@ void MpvPlayer::setURL(const QString& address) {
     if (address.isEmpty())
         stream_->reset();
     else
-        stream_->start(address);
+        stream_->start(address, requests_.value(address));
 }
 
 void MpvPlayer::controlsPlay() {
@@ -114,7 +114,7 @@ void MpvPlayer::controlsPlay() {
     if (startPrerolled(url_))
         return;
     dropPreroll(QStringLiteral("another-start"));
-    stream_->start(url_);
+    stream_->start(url_, requests_.value(url_));
 }
 
 void MpvPlayer::controlsStop() {
@@ -175,7 +175,7 @@ void MpvPlayer::Preroll(const QString& address) {
     prerollReady_ = false;
     prerollLimit_.start();
     Trace(QStringLiteral("preroll ") + address);
-    spare_->start(address);
+    spare_->start(address, requests_.value(address));
 }
 
 bool MpvPlayer::startPrerolled(const QString& address) {

@@ -46,6 +46,7 @@ public:
     void Move(float left, float top, float width, float height) override;
 
     void Preroll(const QString& address) override;
+    void setRequestOptions(const RequestTable& table) override { requests_ = table; }
     // How long a preroll waits for its address to be set before it is dropped.
     void setPrerollLimit(int milliseconds) { prerollLimit_.setInterval(milliseconds); }
     // Whether a preroll is under way and has its first clean picture.
@@ -64,6 +65,7 @@ private:
     QString uiMode_ = QStringLiteral("full");
     int volume_ = 50;
     QString url_;
+    RequestTable requests_;
 
     bool silentAudio_ = false;           // shared by both streams
     std::unique_ptr<MpvStream> stream_;  // the one the picture shows

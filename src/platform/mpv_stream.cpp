@@ -21,7 +21,8 @@ void MpvStream::setPrerolling(bool on) {
     course_.setPrerolling(on);
 }
 
-void MpvStream::start(const QString& address) {
+void MpvStream::start(const QString& address, const RequestOptions& options) {
+    engine_.setRequestOptions(options);
     course_.start(address, TimingFor(address));
 }
 

@@ -33,9 +33,11 @@ public:
     void setPrerolling(bool on);
     void setVolume(int volume) { engine_.setVolume(volume); }  // 0..100
 
-    void start(const QString& address);  // a fresh start: retries counted anew
-    void stop() { course_.stop(); }      // by the user
-    void reset() { course_.reset(); }    // no address: idle
+    // A fresh start: retries counted anew. The request settings go with every
+    // load of this address.
+    void start(const QString& address, const RequestOptions& options = {});
+    void stop() { course_.stop(); }    // by the user
+    void reset() { course_.reset(); }  // no address: idle
 
     Phase phase() const { return course_.phase(); }
     int playState() const { return course_.playState(); }

@@ -1,5 +1,7 @@
 #include "platform/qt_input.h"
 
+#include <QUrl>
+
 namespace platform {
 
 int16_t ButtonCode(Qt::MouseButtons buttons) {
@@ -52,6 +54,16 @@ int16_t KeyCode(const QKeyEvent& event) {
                 return int16_t(112 + (key - Qt::Key_F1));
             return 0;  // no virtual key of its own
     }
+}
+
+QString DroppedSource(const QMimeData& data) {
+    if (data.hasUrls() && !data.urls().isEmpty()) {
+        const QUrl url = data.urls().constFirst();
+        return url.isLocalFile() ? url.toLocalFile() : url.toString();
+    }
+    if (data.hasText())
+        return data.text().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return {};
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Starting the chosen channel: the list goes, the toolbar takes its playing
 // look and the player is given the channel's stream address and name.
 #include "app/frm_Play.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
 #include "toolbar/button_names.h"
@@ -8,6 +9,7 @@
 void frm_Play::List_Menu_Click() {
     if (mMMS::SelectedChannel.isEmpty())
         return;
+    DismissEndReason();
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
@@ -26,8 +28,9 @@ void frm_Play::List_Menu_Click() {
         // A "Pause" row is already disabled while a channel plays; it stays as it is.
     }
 
+    CatalogueNotice.clear();
     // The player starts by itself once it has the address; a channel without
     // a picture of its own shows its name instead.
-    WMPlayer->setStillCaption(mMMS::DisplayName(mMMS::SelectedChannel));
-    WMPlayer->setURL(mMMS::StreamAddress(mMMS::SelectedChannel));
+    WMPlayer->setStillCaption(catalogue::EntryName(mMMS::SelectedChannel));
+    WMPlayer->setURL(catalogue::EntryAddress(mMMS::SelectedChannel));
 }

@@ -1,8 +1,10 @@
 // The toolbar's three commands. Each gives the player one command, enables
 // exactly the buttons that make sense next, repaints the buttons it changed
-// and shows or hides the panels over the picture.
+// and shows or hides the panels over the picture. A player that ends by itself
+// (it failed, gave up reconnecting or the stream ended) leaves the window as
+// Stop does, with the player's reason on the stop screen.
 #include "app/frm_Play.h"
-#include "catalogue/mMMS.h"
+#include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
 #include "platform/helpers.h"
 #include "playback/button_rows.h"
@@ -17,18 +19,46 @@ void setButton(frm_Play& form, int row, const QString& name, const QString& stat
     RedrawButtonRow(form, row);
 }
 
+// The stopped look: Stop disabled, the stop picture shown, Play clickable again.
+void showStopped(frm_Play& form, int16_t stopRow) {
+    setButton(form, stopRow, toolbar::StopButton, "2");
+    form.VideoStopBox.setVisible(true);
+    const int pause = FindButtonRow(form, toolbar::PauseButton);
+    if (pause >= 0)
+        setButton(form, pause, toolbar::PlayButton, "0");
+}
+
 }  // namespace
 
 void frm_Play::tolStop_Click(int16_t ButtonIndex) {
+    DismissEndReason();
     WMPlayer->controlsStop();
-    setButton(*this, ButtonIndex, toolbar::StopButton, "2");
-    VideoStopBox.setVisible(true);
-    const int pause = FindButtonRow(*this, toolbar::PauseButton);
-    if (pause >= 0)
-        setButton(*this, pause, toolbar::PlayButton, "0");
+    showStopped(*this, ButtonIndex);
+}
+
+// Run by the status timer when the player reports stopped. Only while the
+// window still has its playing look (Stop clickable) did the player stop by
+// itself: a user's Stop and the list button disable Stop as they stop it.
+void frm_Play::WMPlayer_Ended() {
+    const int stop = FindButtonRow(*this, toolbar::StopButton);
+    if (stop < 0 || ToolButtons[size_t(stop)][3] != QLatin1String("0"))
+        return;
+    showStopped(*this, int16_t(stop));
+    // The status line in its panel, over the middle of the stop picture, says why.
+    lbl_Status.setCaption(WMPlayer->status());
+    ProgressBox.setVisible(true);
+    EndReasonShown = true;
+}
+
+void frm_Play::DismissEndReason() {
+    if (!EndReasonShown)
+        return;
+    EndReasonShown = false;
+    ProgressBox.setVisible(false);
 }
 
 void frm_Play::tolPlay_Click(int16_t ButtonIndex) {
+    DismissEndReason();
     WMPlayer->controlsPlay();  // the address last given, again
     setButton(*this, ButtonIndex, toolbar::PauseButton, "2");
     VideoStopBox.setVisible(false);
@@ -38,6 +68,7 @@ void frm_Play::tolPlay_Click(int16_t ButtonIndex) {
 }
 
 void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
+    DismissEndReason();
     WMPlayer->controlsStop();
     setButton(*this, ButtonIndex, toolbar::TVListButton, "2");
     VideoStopBox.setVisible(false);
@@ -57,6 +88,6 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
         return;
 
     VideoListBox.setVisible(true);
-    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, mMMS::Channels->Count());
+    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, catalogue::Count());
     LoadTVPage(CurrentPage);
 }

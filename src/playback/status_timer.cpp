@@ -1,6 +1,7 @@
 // The status timer. Every tick shows the player's connection state and status
 // text, the clock, and hides the toolbar and the pointer while the pointer
-// rests, bringing them back when it moves.
+// rests, bringing them back when it moves. It is also where the window learns
+// that the player stopped by itself.
 #include "app/frm_Play.h"
 #include "platform/pointer.h"
 #include "playback/status_text.h"
@@ -20,7 +21,8 @@ void frm_Play::TmPlay() {
 
 void frm_Play::Tm_Play_Timer() {
     // The connection state, in the status panel while connecting, buffering or ready.
-    switch (WMPlayer->playState()) {
+    const int state = WMPlayer->playState();
+    switch (state) {
         case platform::psBuffering:
             lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));
             ProgressBox.setVisible(true);
@@ -35,11 +37,13 @@ void frm_Play::Tm_Play_Timer() {
             DrawVolumn();
             break;
         default:
-            ProgressBox.setVisible(false);  // the status line keeps its last text
+            if (state == platform::psStopped)
+                WMPlayer_Ended();                    // a player that stopped by itself leaves its reason shown
+            ProgressBox.setVisible(EndReasonShown);  // otherwise the status line keeps its last text
             break;
     }
 
-    lbl_Caption.setCaption(RewriteBitRate(WMPlayer->status()));
+    lbl_Caption.setCaption(CatalogueNotice.isEmpty() ? RewriteBitRate(WMPlayer->status()) : CatalogueNotice);
     lbl_Time.setCaption(ClockText());
 
     // How long the pointer has rested.

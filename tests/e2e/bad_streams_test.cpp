@@ -1,14 +1,20 @@
 // Bad streams and servers that fail, as the window shows them, with the real
 // media engine: whatever a server does, the status timer keeps ticking, the
-// toolbar says what happened, and Stop and a new channel still work.
+// toolbar says what happened, a channel that ends by itself ends on the stop
+// screen with its reason, the space bar tries it again, and Stop and a new
+// channel still work.
+#include "playback/button_rows.h"
 #include "support/engine_window.h"
 #include "support/malformed_server.h"
 #include "support/stream_server.h"
 #include "support/unreachable_port.h"
+#include "toolbar/button_names.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,14 +50,39 @@ protected:
         EXPECT_TRUE(form->VideoStopBox.Visible()) << what.toStdString();
     }
 
-    // A channel that ended by itself: the player stopped, the toolbar says why,
-    // the status panel is gone, and no stop picture shows (the user did not stop it).
+    // A channel that ended by itself: the player stopped and the toolbar says why.
     void expectEndedWith(const QString& reason, const QString& what) {
-        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
-        EXPECT_TRUE(ticking()) << what.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStopScreen(what));
         EXPECT_EQ(caption(), reason) << what.toStdString();
-        EXPECT_FALSE(form->ProgressBox.Visible()) << what.toStdString();
+    }
+
+    // The window on its stop screen, as after Stop (the stop picture, Play
+    // clickable, Stop not), with the status line over the stop picture showing
+    // the player's own reason.
+    void expectStopScreen(const QString& what) {
+        ASSERT_TRUE(ticking()) << what.toStdString();
+        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
+        EXPECT_TRUE(form->VideoStopBox.widget()->isVisible()) << what.toStdString();
+        const int play = FindButtonRow(*form, toolbar::PlayButton), stop = FindButtonRow(*form, toolbar::StopButton);
+        ASSERT_GE(play, 0) << what.toStdString();
+        EXPECT_EQ(form->ToolButtons[size_t(play)][3], "0") << what.toStdString();
+        EXPECT_EQ(form->ToolButtons[size_t(stop)][3], "2") << what.toStdString();
+        EXPECT_TRUE(form->ProgressBox.Visible()) << what.toStdString();
+        EXPECT_TRUE(form->lbl_Status.widget()->isVisible()) << what.toStdString();
+        EXPECT_FALSE(form->WMPlayer->status().isEmpty()) << what.toStdString();
+        EXPECT_EQ(form->lbl_Status.Caption(), form->WMPlayer->status()) << what.toStdString();
+    }
+
+    // The space bar on the stop screen tries the channel again: the stop
+    // picture and the reason go at once, and `server`, on the channel's port,
+    // sees a new connection.
+    void expectSpaceTriesAgain(const MalformedServer& server, const QString& what) {
+        const int before = server.connections();
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(form->widget(), &space);
         EXPECT_FALSE(form->VideoStopBox.Visible()) << what.toStdString();
+        EXPECT_FALSE(form->ProgressBox.Visible()) << what.toStdString();
+        EXPECT_TRUE(waitFor([&] { return server.connections() > before; }, 5000)) << what.toStdString();
     }
 
     void expectPlays(const QString& address) {
@@ -110,13 +141,37 @@ INSTANTIATE_TEST_SUITE_P(Thirds, MalformedStreams, testing::Values(0, 1, 2));
 
 // ---- servers that fail ----
 
-// A refused port ends well before the connect timeout, with the reason in the toolbar.
+// A refused port ends well before the connect timeout, with the reason in the
+// toolbar and on the stop screen. Once a server listens there, the space bar
+// reaches it.
 TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason) {
-    const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort());
+    const int port = UnusedPort();
+    const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(port);
     choose(address);
     EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
     expectEndedWith(QStringLiteral("连接失败"), address);
+
+    MalformedServer server(port);
+    ASSERT_TRUE(server.ok());
+    expectSpaceTriesAgain(server, address);
     expectStopWorks(address);
+}
+
+// A server that accepts and answers garbage: the channel ends on the stop
+// screen with its reason, and the space bar connects to the server again.
+TEST_F(BadStreams, AServerThatAnswersGarbageEndsOnTheStopScreenAndSpaceTriesAgain) {
+    MalformedServer server;
+    ASSERT_TRUE(server.ok());
+    constexpr int Garbage = 31;
+    server.setVariant(Garbage);
+    const QString what = MalformedServer::describe(Garbage);
+    ASSERT_EQ(what, QStringLiteral("variant 31: garbage instead of an answer"));
+    choose(server.url());
+    ASSERT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout + 4000)) << what.toStdString();
+    EXPECT_EQ(server.connections(), 1) << what.toStdString();
+    expectStopScreen(what);
+    expectSpaceTriesAgain(server, what);
+    expectStopWorks(what);
 }
 
 // So does a host name that does not resolve. Resolving it would ask the
@@ -179,8 +234,9 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason) {
 }
 
 // A server killed while its channel plays: the status panel says connecting
-// while the engine reconnects, then the toolbar says it gave up.
-// Stop and a new channel work afterwards.
+// while the engine reconnects, then the toolbar and the stop screen say it
+// gave up. Once a server is back on the port, the space bar reaches it. Stop
+// and a new channel work afterwards.
 TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
     StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});
     ASSERT_TRUE(server.ok());
@@ -197,6 +253,10 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
         60000));
     EXPECT_TRUE(connectingShown);
     expectEndedWith(QStringLiteral("重连失败：连接失败"), QStringLiteral("killed server"));
+
+    MalformedServer back(server.port());
+    ASSERT_TRUE(back.ok());
+    expectSpaceTriesAgain(back, QStringLiteral("killed server"));
     expectStopWorks(QStringLiteral("killed server"));
 
     StreamServer another;

@@ -1,8 +1,11 @@
 #pragma once
 // The media player over libmpv in a small window, its picture read back from
-// the screen, and the playStates it passed through.
+// the screen, and the playStates it passed through; and the kinds of stream it
+// plays, each served on 127.0.0.1.
 #include "platform/controls.h"
 #include "platform/mpv_player.h"
+#include "support/media_http_server.h"
+#include "support/stream_server.h"
 #include "support/virtual_display.h"
 
 #include <QImage>
@@ -11,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 constexpr int PlayerWidth = 320, PlayerHeight = 240;  // pixels of the player's rectangle
@@ -63,3 +67,51 @@ protected:
     std::unique_ptr<platform::MpvPlayer> player;
     std::vector<int> states;
 };
+
+// The kinds of stream a channel's address may name.
+enum class StreamKind { Mms, HlsLive, HlsMaster, TsOverHttp, Progressive };
+
+inline std::string KindName(const testing::TestParamInfo<StreamKind>& info) {
+    static const char* const Names[] = {"Mms", "HlsLive", "HlsMaster", "TsOverHttp", "Progressive"};
+    return Names[int(info.param)];
+}
+
+// EngineTest for each kind of stream. The servers are started at their first
+// use and shared by the cases of the test program (each kind's needs one).
+class StreamKindTest : public EngineTest, public testing::WithParamInterface<StreamKind> {
+protected:
+    static void TearDownTestSuite() {
+        http_.reset();
+        mms_.reset();
+    }
+    static MediaHttpServer& http() {
+        if (!http_)
+            http_ = std::make_unique<MediaHttpServer>();
+        return *http_;
+    }
+    static StreamServer& mms() {
+        if (!mms_)
+            mms_ = std::make_unique<StreamServer>(QStringList{QStringLiteral("zb11"), QStringLiteral("zb12")});
+        return *mms_;
+    }
+    // Whether the kind's server answers.
+    static bool serving(StreamKind kind) { return kind == StreamKind::Mms ? mms().ok() : http().ok(); }
+    // The address of a stream of the kind.
+    static QString address(StreamKind kind) {
+        switch (kind) {
+            case StreamKind::Mms: return mms().url();
+            case StreamKind::HlsLive: return http().url(MediaHttpServer::HlsLive);
+            case StreamKind::HlsMaster: return http().url(MediaHttpServer::HlsMaster);
+            case StreamKind::TsOverHttp: return http().url(MediaHttpServer::TsLive);
+            case StreamKind::Progressive: return http().url(MediaHttpServer::Progressive);
+        }
+        return {};
+    }
+
+private:
+    static inline std::unique_ptr<MediaHttpServer> http_;
+    static inline std::unique_ptr<StreamServer> mms_;
+};
+
+inline constexpr StreamKind AllStreamKinds[] = {StreamKind::Mms, StreamKind::HlsLive, StreamKind::HlsMaster,
+                                                StreamKind::TsOverHttp, StreamKind::Progressive};

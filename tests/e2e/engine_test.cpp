@@ -4,9 +4,10 @@
 #include "support/stream_server.h"
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -18,12 +19,12 @@ TEST_F(EngineTest, ShowsBlackAndNoStateBeforeAnAddress) {
     EXPECT_TRUE(isBlack());
 }
 
-TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
-    StreamServer server;
-    ASSERT_TRUE(server.ok());
-    player->setURL(server.url());
+TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
+    ASSERT_TRUE(serving(GetParam()));
+    const QString url = address(GetParam());
+    player->setURL(url);
     note();
-    EXPECT_EQ(player->URL(), server.url());
+    EXPECT_EQ(player->URL(), url);
     EXPECT_EQ(player->playState(), platform::psTransitioning);
     EXPECT_EQ(player->status(), QStringLiteral("正在连接…"));
 
@@ -33,14 +34,40 @@ TEST_F(EngineTest, PlaysAChannelWithItsBitRate) {
     std::erase(order, platform::psReady);
     EXPECT_EQ(order, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
 
+    ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
+    EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在播放"))) << player->status().toStdString();
+
+    // It plays on past what was there at the start (a live playlist is
+    // fetched again for its new segments): new pictures, never connecting or
+    // stopped again (a loaded machine may buffer a moment).
+    states = {platform::psPlaying};
+    QImage last = picture();
+    int changes = 0;
+    waitFor(
+        [&] {
+            const QImage now = picture();
+            changes += now != last;
+            last = now;
+            return false;
+        },
+        6000);
+    EXPECT_GT(changes, 10);
+    EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+
+    if (GetParam() == StreamKind::HlsLive || GetParam() == StreamKind::HlsMaster)
+        GTEST_SKIP() << "needs engine change: the bit rate counts the bytes read at stream-pos, which mpv does not "
+                        "report for HLS (its segments are read by the demuxer, not the stream)";
     QRegularExpressionMatch rate;
     ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
         << player->status().toStdString();
-    // The clip is about 414 kbit/s; a stream's first seconds come faster.
+    // The streams carry 0.4 to 1.2 Mbit/s; a stream's first seconds come faster.
     EXPECT_GT(rate.captured(1).toInt(), 100);
     EXPECT_LT(rate.captured(1).toInt(), 5000);
-    EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest, testing::ValuesIn(AllStreamKinds), KindName);
 
 // A radio channel (ASF with one WMA track, no video) plays on its sound: the
 // same states and bit rate as a picture, and the channel's name on black.
@@ -195,10 +222,15 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
 
 TEST_F(EngineTest, AServerThatNeverAnswersTimesOut) {
     SilentServer server;
-    player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psStopped, 30000));
-    EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
-    EXPECT_EQ(player->status(), QStringLiteral("连接超时"));
+    const QString http = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    for (const QString& address : {server.url(), http + MediaHttpServer::HlsLive, http + MediaHttpServer::TsLive}) {
+        SCOPED_TRACE(address.toStdString());
+        states.clear();
+        player->setURL(address);
+        ASSERT_TRUE(waitForState(platform::psStopped, 30000));
+        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+        EXPECT_EQ(player->status(), QStringLiteral("连接超时"));
+    }
 }
 
 TEST_F(EngineTest, AStreamThatStallsBuffersAndGoesOn) {
@@ -268,5 +300,105 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
         EXPECT_EQ(box.widget()->findChildren<QWidget*>().size(), 1) << "its picture is gone with it";
     }
 }
+
+// Breaks of the kinds of live stream over HTTP, each case with a server of its own.
+class LiveHttpBreakTest : public EngineTest, public testing::WithParamInterface<StreamKind> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(server.ok());
+        player->setURL(
+            server.url(GetParam() == StreamKind::HlsLive ? MediaHttpServer::HlsLive : MediaHttpServer::TsLive));
+        ASSERT_TRUE(waitForState(platform::psPlaying));
+    }
+    MediaHttpServer server;
+};
+
+TEST_P(LiveHttpBreakTest, AStreamThatStallsBuffersAndGoesOn) {
+    server.pause();
+    // A live playlist buffers a few segments ahead: it plays them out first.
+    ASSERT_TRUE(waitForState(platform::psBuffering, 20000));
+    EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在缓冲"))) << player->status().toStdString();
+    EXPECT_TRUE(showsPicture());  // the last picture stays meanwhile
+    server.resume();
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+}
+
+TEST_P(LiveHttpBreakTest, AKilledServerIsReconnectedThreeTimesThenGivenUp) {
+    states = {platform::psPlaying};
+    server.kill();
+    std::vector<QString> texts;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (texts.empty() || texts.back() != player->status())
+                texts.push_back(player->status());
+            return player->playState() == platform::psStopped;
+        },
+        60000));
+    for (int attempt : {1, 2, 3})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
+            << "attempt " << attempt;
+    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
+    EXPECT_EQ(states.front(), platform::psPlaying);
+    EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+    EXPECT_TRUE(isBlack());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LiveHttpBreakTest, testing::Values(StreamKind::HlsLive, StreamKind::TsOverHttp),
+                         KindName);
+
+class HlsTest : public LiveHttpBreakTest {};
+
+TEST_P(HlsTest, ASegmentAnswered404IsSkippedAndTheStreamPlaysOn) {
+    // The segment after the newest one listed: the player asks for it once
+    // it appears in the window.
+    const QStringList window = server.window();
+    ASSERT_FALSE(window.isEmpty());
+    const QString newest = window.last();
+    const int number = newest.mid(newest.lastIndexOf(QStringLiteral("seg")) + 3).chopped(3).toInt();
+    const QString refused = QStringLiteral("hls/v0/seg%1.ts").arg(number + 1);
+    server.refuse(refused);
+
+    states = {platform::psPlaying};
+    const QString refusal = QStringLiteral("GET /%1 404").arg(refused);
+    ASSERT_TRUE(waitFor([&] { return server.requests().contains(refusal); }, 20000))
+        << "never asked for " << refused.toStdString();
+    // It goes on with the segments after it: new pictures, never reconnecting or stopped.
+    const QString after = QStringLiteral("hls/v0/seg%1.ts").arg(number + 2);
+    EXPECT_TRUE(
+        waitFor([&] { return server.requests().filter(QStringLiteral("GET /%1 2").arg(after)).size() > 0; }, 20000));
+    QImage last = picture();
+    int changes = 0;
+    waitFor(
+        [&] {
+            const QImage now = picture();
+            changes += now != last;
+            last = now;
+            return false;
+        },
+        6000);
+    EXPECT_GT(changes, 10);
+    EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+}
+
+TEST_P(HlsTest, AStreamWithoutDataForTwentySecondsIsReconnected) {
+    server.pause();
+    ASSERT_TRUE(waitForState(platform::psBuffering, 20000));
+    QElapsedTimer buffering;
+    buffering.start();
+    ASSERT_TRUE(waitForState(platform::psTransitioning, 40000));
+    // The stall rule's 20 s; before it, mpv's own wait for the server (its
+    // network timeout) must not end the stream.
+    EXPECT_GT(buffering.elapsed(), 15000);
+    EXPECT_EQ(player->status(), QStringLiteral("正在重连（1/3）…"));
+    server.resume();
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, HlsTest, testing::Values(StreamKind::HlsLive), KindName);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "support/stream_server.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -168,5 +170,55 @@ TEST_F(Preroll, GoesAwayWithThePlayerWhateverItsStage) {
         EXPECT_TRUE(waitForConnections(server.port(), 0));
     }
 }
+
+// Every kind of stream, prerolled then set. The player's trace says which
+// start a preroll served; it goes to a file of the test's own when the
+// program's trace is not set otherwise.
+class PrerollKind : public StreamKindTest {
+protected:
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("LIVETV_TRACE") && trace_.open())
+            qputenv("LIVETV_TRACE", QFile::encodeName(trace_.fileName()));
+    }
+    // Trace lines written so far that end with `event`.
+    static int traced(const QString& event) {
+        QFile file(qEnvironmentVariable("LIVETV_TRACE"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return int(QString::fromUtf8(file.readAll())
+                       .split('\n')
+                       .filter(QRegularExpression(' ' + QRegularExpression::escape(event) + '$'))
+                       .size());
+    }
+    static inline QTemporaryFile trace_;
+};
+
+TEST_P(PrerollKind, ShowsThePictureAtOnceWhenSet) {
+    ASSERT_TRUE(serving(GetParam()));
+    const QString url = address(GetParam());
+    const int served = traced(QStringLiteral("start served-by-preroll"));
+    player->Preroll(url);
+    // Whether the trace goes to that file (an earlier test of the program may have started it elsewhere).
+    const bool tracing = traced(QStringLiteral("preroll ") + url) > 0;
+    ASSERT_TRUE(waitFor([&] { return player->prerollReady(); }, StartMs));
+    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_TRUE(isBlack());
+
+    player->setURL(url);
+    EXPECT_EQ(player->playState(), platform::psPlaying);
+    const QImage first = picture();
+    EXPECT_GT(nonBlackPixels(first), 100);
+    if (tracing)
+        EXPECT_EQ(traced(QStringLiteral("start served-by-preroll")), served + 1);
+    // It plays on from there.
+    states = {platform::psPlaying};
+    EXPECT_TRUE(waitFor([&] { return picture() != first; }, 5000));
+    waitFor([] { return false; }, 3000);
+    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrerollKind, testing::ValuesIn(AllStreamKinds), KindName);
 
 }  // namespace

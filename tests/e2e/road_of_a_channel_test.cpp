@@ -3,6 +3,7 @@
 // list again, the volume gauge, the resting pointer, and the close button; and
 // a radio channel, whose name stands in for the picture it does not have.
 #include "platform/controls.h"
+#include "support/malformed_server.h"
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
 
@@ -45,12 +46,17 @@ protected:
     void start(int width, int height, const QStringList& paths, ClipKind kind = ClipKind::Television) {
         server = std::make_unique<StreamServer>(paths, QString(), kind);
         ASSERT_TRUE(server->ok());
+        startPlayer(width, height, server->port());
+    }
+
+    // The player on a screen of its own, its server A at `port` of 127.0.0.1.
+    void startPlayer(int width, int height, int port) {
         display = std::make_unique<VirtualDisplay>(width, height);
         ASSERT_TRUE(display->ok());
         trace = trashcan.filePath("trace.log");
-        player = std::make_unique<PlayerProcess>(
-            *display, QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(server->port())},
-            QStringList{"LIVETV_TRACE=" + trace});
+        player = std::make_unique<PlayerProcess>(*display,
+                                                 QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(port)},
+                                                 QStringList{"LIVETV_TRACE=" + trace});
         ASSERT_TRUE(player->running());
     }
 
@@ -196,6 +202,51 @@ TEST_F(RoadOfAChannel, PagesAt800x600) {
     display->click(200, 175);  // the first name of page 2
     EXPECT_TRUE(traced("url mms://127.0.0.1:" + QString::number(server->port()) + "/zb20"));
     EXPECT_TRUE(traced("picture-shown"));
+}
+
+// A channel whose server answers garbage ends on the stop screen: the stop
+// picture, and over its middle the status panel with the player's reason in
+// its status line. The space bar, pressed as a user does, connects again.
+TEST_F(RoadOfAChannel, AChannelThatFailsEndsOnTheStopScreenAndSpaceTriesAgain) {
+    MalformedServer garbage;
+    ASSERT_TRUE(garbage.ok());
+    constexpr int GarbageThenClose = 31;
+    garbage.setVariant(GarbageThenClose);
+    const int w = 1024, h = 768;
+    startPlayer(w, h, garbage.port());
+    ASSERT_TRUE(screenShows([&](const QImage& s) { return s.pixel(w / 8, h / 2) == Frame; }))
+        << player->output().toStdString();
+
+    display->click(w / 8 + 40 + 82, h / 8 + 87 + 13);  // the first name
+    ASSERT_TRUE(waitUntil([&] { return garbage.connections() >= 1; }, Patience));
+    ASSERT_TRUE(waitUntil([&] { return lastState() == 1; }, Patience)) << traceLines().join('\n').toStdString();
+    const QString reason = traceLines().filter(" status ").last().section(QStringLiteral(" status "), 1);
+    EXPECT_FALSE(reason.isEmpty());
+
+    // The stop picture above and below the panel; the panel with text in its status line.
+    const QImage stopPicture = skin("img_AD.jpg");
+    const int stopX = (w - 800) / 2, stopY = (h - 526) / 2;
+    const QRect panel((w - 333) / 2, (h - 49) / 2, 333, 49);
+    const auto litText = [&](const QImage& s) {
+        int lit = 0;
+        for (int y = panel.top() + 12; y < panel.bottom() - 8; ++y)
+            for (int x = panel.left() + 12; x < panel.right() - 12; ++x)
+                lit += colourDistance(s.pixel(x, y), Panel) > 60;
+        return lit;
+    };
+    EXPECT_TRUE(screenShows([&](const QImage& s) {
+        return shows(s, stopX, stopY, stopPicture.copy(0, 0, 800, panel.top() - stopY - 4)) &&
+               shows(s, stopX, panel.bottom() + 4, stopPicture.copy(0, panel.bottom() + 4 - stopY, 800, 100)) &&
+               s.pixel(panel.right() - 8, panel.center().y()) == Panel && litText(s) > 40;
+    })) << reason.toStdString();
+
+    // Still so a while later, the pointer at rest, until the user acts.
+    waitUntil([] { return false; }, 3000);
+    EXPECT_TRUE(litText(display->screenshot()) > 40);
+    const int before = garbage.connections();
+    display->key("space");
+    EXPECT_TRUE(waitUntil([&] { return garbage.connections() > before; }, Patience))
+        << traceLines().join('\n').toStdString();
 }
 
 // A radio channel (sound alone): it plays as a picture would, the status panel

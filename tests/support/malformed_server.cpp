@@ -155,7 +155,7 @@ private:
 
 }  // namespace
 
-MalformedServer::MalformedServer() {
+MalformedServer::MalformedServer(int port) {
     QFile clip(TestClip());
     if (!clip.open(QIODevice::ReadOnly))
         return;
@@ -182,7 +182,6 @@ MalformedServer::MalformedServer() {
     for (int i = 0; i < Packets; ++i)
         packets_.push_back(start.mid(first + qsizetype(i) * packetSize, packetSize));
 
-    int port = 0;
     listener_ = LoopbackSocket(port);
     if (listener_ < 0 || ::listen(listener_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0)
         return;

@@ -29,7 +29,9 @@ public:
         int pauseMs = 0;      // between pieces: bytes go out one by one when set
     };
 
-    MalformedServer();
+    // Listens on `port` of 127.0.0.1 (one where a server was, or a refused
+    // one), or on a free port when it is 0.
+    explicit MalformedServer(int port = 0);
     ~MalformedServer();
     MalformedServer(const MalformedServer&) = delete;
     MalformedServer& operator=(const MalformedServer&) = delete;

@@ -25,6 +25,7 @@ public:
     void setStillCaption(const QString& caption) override { stillCaption = caption; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
+    void setRequestOptions(const platform::RequestTable& table) override { requests = table; }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -35,5 +36,6 @@ public:
     QString statusText;
     QString stillCaption;
     QRectF rect;
+    platform::RequestTable requests;
     QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
 };

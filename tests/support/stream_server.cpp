@@ -30,10 +30,24 @@ QString MediaFolder() {
 }  // namespace
 
 int LoopbackSocket(int& port) {
+    return BoundSocket("127.0.0.1", port);
+}
+
+int BoundSocket(const char* host, int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    address.sin_port = htons(uint16_t(port));
+    // A port asked for by number may have been left by a server just now (its
+    // closed connections linger for a while): take it all the same.
+    const int reuse = 1;
+    if (fd >= 0 && port != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -45,34 +59,22 @@ int LoopbackSocket(int& port) {
     return fd;
 }
 
-QString TestClip(const QString& label, ClipKind kind) {
+QString MediaFile(const QString& name, const QStringList& ffmpegArguments) {
     const QString folder = MediaFolder();
     if (!QDir().mkpath(folder))
         return {};
-    const QString name = kind == ClipKind::Radio ? QStringLiteral("radio.asf")
-                         : label.isEmpty()       ? QStringLiteral("clip.asf")
-                                                 : QStringLiteral("clip-%1.asf").arg(label);
     const QString path = folder + '/' + name;
-    // Test programs may run side by side: one makes the clip, the others wait.
+    // Test programs may run side by side: one makes the file, the others wait.
     const int lock =
         ::open(QFile::encodeName(folder + QStringLiteral("/.lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (lock < 0)
         return {};
     ::flock(lock, LOCK_EX);
     if (!QFile::exists(path)) {
-        QStringList arguments{"-nostdin", "-loglevel", "error", "-y"};
-        if (kind == ClipKind::Television) {
-            QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
-            if (!label.isEmpty())
-                video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
-            arguments += {"-f", "lavfi", "-i", video};
-        }
-        arguments += {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", "600"};
-        if (kind == ClipKind::Television)
-            arguments += {"-c:v", "wmv2", "-b:v", "336k", "-maxrate", "336k", "-bufsize", "336k", "-g", "50"};
         const QString partial = path + QStringLiteral(".part");
-        arguments += {"-c:a", "wmav2", "-b:a", "64k", "-ac", "2", "-ar", "44100", "-f", "asf", partial};
-        const int status = QProcess::execute(QStringLiteral("ffmpeg"), arguments);
+        const int status =
+            QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-loglevel", "error", "-y"} +
+                                                            ffmpegArguments + QStringList{partial});
         if (status == 0)
             QFile::rename(partial, path);
         else
@@ -82,35 +84,31 @@ QString TestClip(const QString& label, ClipKind kind) {
     ::close(lock);
     if (!QFile::exists(path))
         return {};
-    // The server runs as an unprivileged user, who must be able to read it.
+    // Servers may run as an unprivileged user, who must be able to read it.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
     return path;
 }
 
-StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipKind kind) {
-    const QString clip = TestClip(label, kind);
-    if (clip.isEmpty() || !home_.isValid() || paths.isEmpty())
-        return;
-    port_ = UnusedPort();
-    QStringList outputs;
-    for (const QString& path : paths)
-        outputs << QStringLiteral("dst=std{access=mmsh,mux=asfh,dst=127.0.0.1:%1/%2}").arg(port_).arg(path);
-    const QString sout = QStringLiteral("#duplicate{%1}").arg(outputs.join(','));
+QString TestClip(const QString& label) {
+    QString video = QStringLiteral("testsrc=size=320x240:rate=25,noise=alls=12:allf=t");
+    if (!label.isEmpty())
+        video += QStringLiteral(",drawtext=text='%1':fontsize=36:fontcolor=white:x=10:y=10").arg(label);
+    return MediaFile(
+        label.isEmpty() ? QStringLiteral("clip.asf") : QStringLiteral("clip-%1.asf").arg(label),
+        {"-f",       "lavfi", "-i",   video,   "-f",   "lavfi", "-i",       "sine=frequency=440:sample_rate=44100",
+         "-t",       "600",   "-c:v", "wmv2",  "-b:v", "336k",  "-maxrate", "336k",
+         "-bufsize", "336k",  "-g",   "50",    "-c:a", "wmav2", "-b:a",     "64k",
+         "-ac",      "2",     "-ar",  "44100", "-f",   "asf"});
+}
 
-    // VLC refuses to run as root.
-    std::vector<std::string> arguments;
-    if (::geteuid() == 0) {
-        QFile::setPermissions(home_.path(), QFile::Permissions(0x7777));
-        arguments = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    }
-    for (const char* part : {"cvlc", "--no-audio", "--no-video"})
-        arguments.emplace_back(part);
-    arguments.push_back(QFile::encodeName(clip).toStdString());
-    arguments.emplace_back("--sout");
-    arguments.push_back(sout.toStdString());
-    const std::string home = QFile::encodeName(home_.path()).toStdString();
-    const std::string log = home + "/vlc.log";
+QString RadioClip() {
+    return MediaFile(QStringLiteral("radio.asf"),
+                     {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", "600", "-c:a", "wmav2", "-b:a",
+                      "64k", "-ac", "2", "-ar", "44100", "-f", "asf"});
+}
 
+pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& home, const std::string& log,
+                        int handOver) {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -133,14 +131,53 @@ StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipK
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
+        if (handOver == 3)
+            ::fcntl(3, F_SETFD, 0);
+        else if (handOver >= 0)
+            ::dup2(handOver, 3);  // a duplicate is left open across exec
         if (::chdir(home.c_str()) != 0)
             ::_exit(126);
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    if (child > 0)
+        ::setpgid(child, child);  // also here, so that no signal can miss the group
+    return child;
+}
+
+void KillProcessGroup(pid_t& group) {
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGKILL);
+    ::waitpid(group, nullptr, 0);
+    group = -1;
+}
+
+StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipKind kind) {
+    const QString clip = kind == ClipKind::Radio ? RadioClip() : TestClip(label);
+    if (clip.isEmpty() || !home_.isValid() || paths.isEmpty())
+        return;
+    port_ = UnusedPort();
+    QStringList outputs;
+    for (const QString& path : paths)
+        outputs << QStringLiteral("dst=std{access=mmsh,mux=asfh,dst=127.0.0.1:%1/%2}").arg(port_).arg(path);
+    const QString sout = QStringLiteral("#duplicate{%1}").arg(outputs.join(','));
+
+    // VLC refuses to run as root.
+    std::vector<std::string> arguments;
+    if (::geteuid() == 0) {
+        QFile::setPermissions(home_.path(), QFile::Permissions(0x7777));
+        arguments = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    for (const char* part : {"cvlc", "--no-audio", "--no-video"})
+        arguments.emplace_back(part);
+    arguments.push_back(QFile::encodeName(clip).toStdString());
+    arguments.emplace_back("--sout");
+    arguments.push_back(sout.toStdString());
+    const std::string home = QFile::encodeName(home_.path()).toStdString();
+    const pid_t child = StartProcessGroup(arguments, home, home + "/vlc.log");
     if (child < 0)
         return;
-    ::setpgid(child, child);  // also here, so that no signal can miss the group
     group_ = child;
     ok_ = AnswersStreamRequest(port_, paths.first(), 20000);
 }
@@ -154,11 +191,7 @@ QString StreamServer::url(const QString& path) const {
 }
 
 void StreamServer::kill() {
-    if (group_ <= 0)
-        return;
-    ::kill(-group_, SIGKILL);
-    ::waitpid(group_, nullptr, 0);
-    group_ = -1;
+    KillProcessGroup(group_);
 }
 
 void StreamServer::pause() {

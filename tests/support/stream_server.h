@@ -6,19 +6,30 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-// What a test clip carries.
-enum class ClipKind {
-    Television,  // 25 fps 320x240 WMV2 with a key frame every 2 s and WMA2 sound, about 414 kbit/s
-    Radio,       // WMA2 sound alone (a 440 Hz tone), 64 kbit/s, no video track
-};
+#include <string>
+#include <vector>
 
-// A test clip in ASF, 10 minutes long, made once per build tree and kept under
-// its test-media/ folder. `label` optionally burns a caption into the picture.
-// Returns an empty path when it cannot be made.
-QString TestClip(const QString& label = QString(), ClipKind kind = ClipKind::Television);
+// A media file made once per build tree by ffmpeg from `ffmpegArguments` (the
+// output file's name follows them) and kept as `name` under the tree's
+// test-media/ folder; test programs running side by side make it once. Returns
+// an empty path when it cannot be made.
+QString MediaFile(const QString& name, const QStringList& ffmpegArguments);
 
-// VLC serving a test clip at mms://127.0.0.1:port/<path> for each path, as an
-// unprivileged user. The process group goes with the object.
+// The test clip (25 fps 320x240 WMV2 with a key frame every 2 s, WMA2 sound,
+// about 414 kbit/s in ASF, 10 minutes), made once per build tree and kept
+// under its test-media/ folder. `label` optionally burns a caption into the
+// picture. Returns an empty path when it cannot be made.
+QString TestClip(const QString& label = QString());
+
+// A radio clip: WMA2 sound alone (a 440 Hz tone, 64 kbit/s) in ASF, no video
+// track, 10 minutes; made and kept as the test clip.
+QString RadioClip();
+
+// What a stream server serves.
+enum class ClipKind { Television, Radio };  // TestClip, RadioClip
+
+// VLC serving the test clip (or the radio clip) at mms://127.0.0.1:port/<path>
+// for each path, as an unprivileged user. The process group goes with the object.
 class StreamServer {
 public:
     explicit StreamServer(const QStringList& paths = {QStringLiteral("zb11")}, const QString& label = QString(),
@@ -58,9 +69,20 @@ private:
     int port_ = 0;
 };
 
-// A TCP socket bound to a free port of 127.0.0.1, not yet listening; -1 when
-// none could be had. `port` receives the port.
+// Starts `arguments` (the program first, found on PATH) as the leader of a
+// process group of its own, in folder `home` (also its HOME), standard output
+// and error to the file `log`. `handOver`, when not -1, is the child's
+// descriptor 3. Returns the group's id, or -1.
+pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& home, const std::string& log,
+                        int handOver = -1);
+// Kills the whole group at once and reaps its leader; `group` becomes -1.
+void KillProcessGroup(pid_t& group);
+
+// A TCP socket bound to 127.0.0.1, not yet listening: to `port` when it is not
+// 0, else to a free port, which `port` receives; -1 when none could be had.
 int LoopbackSocket(int& port);
+// The same on the IPv4 address `host` (e.g. one of a network namespace's own).
+int BoundSocket(const char* host, int& port);
 
 // A port of 127.0.0.1 with nothing listening on it (connections are refused).
 int UnusedPort();

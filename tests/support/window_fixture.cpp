@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
 void WindowTest::SetUp() {
     form = std::make_unique<frm_Play>([this](platform::PictureBox&) {
@@ -30,4 +33,24 @@ void WindowTest::pump(int ms) {
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     } while (clock.elapsed() < ms);
+}
+
+void WindowTest::pointer(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWidget* window = form->widget();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
+}
+
+void WindowTest::clickAt(QPoint at) {
+    pointer(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    pointer(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+void WindowTest::doubleClickAt(QPoint at) {
+    clickAt(at);
+    pointer(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    pointer(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    pointer(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }

@@ -4,6 +4,8 @@
 #include "app/frm_Play.h"
 #include "support/scripted_player.h"
 
+#include <QEvent>
+#include <QPoint>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,6 +16,15 @@ protected:
 
     // Lets the event loop run for `ms` milliseconds.
     static void pump(int ms = 0);
+    // A pointer event at pixel `at` of the window, given to the window as the
+    // window system gives it: Qt hands it to the control under the pointer (or
+    // to the one that took the press) and on to its containers when refused.
+    void pointer(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons);
+    // A left click there: press and release.
+    void clickAt(QPoint at);
+    // A left double click there, as Qt delivers one: a click, then a press,
+    // the double click and the release.
+    void doubleClickAt(QPoint at);
 
     std::unique_ptr<frm_Play> form;
     ScriptedPlayer* player = nullptr;  // owned by the form

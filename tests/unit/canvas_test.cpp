@@ -1,8 +1,13 @@
 // The picture box as a drawing surface, read back pixel by pixel.
 #include "platform/controls.h"
 
+#include "platform/errors.h"
+
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -119,6 +124,50 @@ TEST_F(Canvas, PaintPictureStretchesAndCropsTheSource) {
     box.PaintPicture(picture, 300, 300, 15, 30, 0, 0, 15, 30);  // its leftmost column only
     EXPECT_EQ(at(20, 20), long(Red));
     EXPECT_EQ(at(21, 20), long(RGB(21, 21, 21)));
+}
+
+TEST_F(Canvas, APictureIsDrawnFromTheVersionForTheScreensRatio) {
+    // Its own 4 x 2 pixels are red; its 2x version, 8 x 4, is blue.
+    const QTemporaryDir folder;
+    QImage own(4, 2, QImage::Format_RGB32), twice(8, 4, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    twice.fill(Qt::blue);
+    ASSERT_TRUE(own.save(folder.filePath("pic.png")) && twice.save(folder.filePath("pic@2x.png")));
+    ASSERT_TRUE(own.save(folder.filePath("single.png")));
+    const Picture picture(folder.filePath("pic.png")), single(folder.filePath("single.png"));
+
+    // Sizes are the picture's own; the version follows the ratio.
+    EXPECT_EQ(QSize(picture.PixelWidth(), picture.PixelHeight()), QSize(4, 2));
+    const struct {
+        double ratio;
+        QSize size;
+        QRgb colour;
+    } versions[] = {{0.75, {4, 2}, qRgb(255, 0, 0)}, {1, {4, 2}, qRgb(255, 0, 0)},
+                    {1.25, {5, 3}, qRgb(0, 0, 255)},  // the 2x version scaled down
+                    {1.5, {6, 3}, qRgb(0, 0, 255)},  {2, {8, 4}, qRgb(0, 0, 255)},
+                    {3, {8, 4}, qRgb(0, 0, 255)}};
+    for (const auto& v : versions) {
+        const QImage& image = picture.imageFor(v.ratio);
+        EXPECT_EQ(image.size(), v.size) << v.ratio;
+        EXPECT_EQ(image.pixel(0, 0), v.colour) << v.ratio;
+        EXPECT_EQ(single.imageFor(v.ratio).size(), QSize(4, 2)) << v.ratio;  // no 2x version: its own
+    }
+    EXPECT_DOUBLE_EQ(picture.imageFor(1.5).devicePixelRatio(), 1.5);
+
+    // The canvas draws the version for its own ratio, at the picture's own size in logical pixels.
+    box.PaintPicture(picture, 0, 0);
+    const long drawn = qApp->devicePixelRatio() > 1 ? long(Blue) : long(Red);
+    EXPECT_EQ(at(0, 0), drawn);
+    EXPECT_EQ(at(3, 1), drawn);
+    EXPECT_EQ(at(4, 1), long(RGB(21, 21, 21)));
+    EXPECT_EQ(at(3, 2), long(RGB(21, 21, 21)));
+
+    // A 2x version that cannot be read is an error, as the picture itself would be.
+    QFile broken(folder.filePath("broken@2x.png"));
+    ASSERT_TRUE(own.save(folder.filePath("broken.png")) && broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    EXPECT_THROW(Picture(folder.filePath("broken.png")), RuntimeError);
 }
 
 TEST_F(Canvas, ContentSurvivesAResizeAndSizesReadBackAsWritten) {

@@ -104,8 +104,9 @@ TEST(CommandLine, MalformedOptionsExitWithStatusTwo) {
 
 TEST(CommandLine, ChannelsOptionListsTheCatalogueWithTheServersGiven) {
     const auto result = ApplyCommandLine({"livetv", "--server", "H=127.0.0.1:9", "--channels"});
-    EXPECT_EQ(result.exitCode, 0);
-    const QStringList lines = result.message.split('\n');
+    EXPECT_EQ(result.exitCode, -1);
+    EXPECT_TRUE(result.listChannels);
+    const QStringList lines = ChannelListing().split('\n');
     ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines[5], "6\t济南影视\tmms://live-a.livetv.example.net/zb22");
     EXPECT_EQ(lines[26], "27\t厦门影视\tmms://127.0.0.1:9/tvyingshi");

@@ -179,3 +179,43 @@ TEST_F(LinksTest, NoBrowserAtAllIsReported) {
     Click(form->img_AD);
     EXPECT_EQ(platform::ReportedErrors(), errors + 1);
 }
+
+// Each picture takes the presses, double clicks and drags that begin on it:
+// none of them reaches the panel that holds it (the toolbar under the banner,
+// the stop panel under the stop picture), and its release opens the page.
+TEST_F(LinksTest, EachPictureKeepsThePointerFromThePanelBeneath) {
+    form->VideoListBox.setVisible(false);
+    form->VideoStopBox.setVisible(true);
+    const struct {
+        const char* name;
+        platform::Image& picture;
+        platform::PictureBox& panel;
+    } pictures[] = {{"img_More", form->img_More, form->ToolBar}, {"img_AD", form->img_AD, form->VideoStopBox}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        QStringList reached;
+        p.panel.MouseDown = [&](int16_t, int16_t, float, float) { reached << "MouseDown"; };
+        p.panel.MouseMove = [&](int16_t Button, int16_t, float, float) {
+            if (Button != 0)
+                reached << "MouseMove";
+        };
+        int clicks = 0;
+        p.picture.Click = [&] { ++clicks; };
+        const QWidget* w = p.picture.widget();
+        const QPoint at = w->mapTo(form->widget(), QPoint(w->width() / 2, w->height() / 2));
+
+        doubleClickAt(at);
+        pointer(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        pointer(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+        pointer(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseMove, at + QPoint(5, 2), Qt::NoButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, at + QPoint(5, 2), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(reached, QStringList());
+        EXPECT_EQ(clicks, 3);  // the drag ended on the picture
+    }
+    // Beside the banner the toolbar still has the pointer (the stop picture covers its whole panel).
+    bool reached = false;
+    form->ToolBar.MouseDown = [&](int16_t, int16_t, float, float) { reached = true; };
+    clickAt(QPoint(100, 5));
+    EXPECT_TRUE(reached);
+}

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 #include <ostream>
 
@@ -265,5 +266,190 @@ TEST_F(PlaybackButtonDrawing, EachCommandRepaintsTheButtonsItChangedInTheirNewLo
             const QImage expected = s.names[row] ? drawnDirectly(row, s.names[row], s.states[row]) : untouched;
             EXPECT_EQ(shown[row], expected) << name(s.event) << ", row " << row;
         }
+    }
+}
+
+// ---- a player that ends by itself ----
+
+namespace {
+
+// How a started channel came to its end: the states the player reported at
+// the ticks before it stopped, and the reason it gives in its status text.
+struct Ending {
+    const char* how;
+    std::vector<int> before;
+    QString reason;
+};
+
+const Ending Endings[] = {
+    {"failed to connect", {platform::psTransitioning}, "连接失败"},
+    {"stream ended while playing",
+     {platform::psTransitioning, platform::psBuffering, platform::psReady, platform::psPlaying},
+     "流已结束"},
+    {"gave up reconnecting",
+     {platform::psPlaying, platform::psTransitioning, platform::psTransitioning},
+     "重新连接失败"},
+};
+
+enum class Retry { Space, PlayButton, ChannelAgain };
+
+const char* name(Retry r) {
+    switch (r) {
+        case Retry::Space: return "space bar";
+        case Retry::PlayButton: return "click on Play";
+        case Retry::ChannelAgain: return "list button, then a click on the channel";
+    }
+    return "";
+}
+
+// Ticks are run by hand, as the player's states change.
+class PlayerEnds : public PlaybackCommands {
+protected:
+    void SetUp() override {
+        PlaybackCommands::SetUp();
+        form->Tm_Play.setEnabled(false);
+    }
+
+    // A tick while the player reports `state`; the pointer has just moved, so the toolbar stays in view.
+    void tick(int state) {
+        player->state = state;
+        form->IdleTicks = 0;
+        form->Tm_Play_Timer();
+    }
+
+    // Channel 1 starts and then ends by itself as `e` says.
+    void end(const Ending& e) {
+        choose(1);
+        for (int state : e.before)
+            tick(state);
+        player->statusText = e.reason;
+        player->calls.clear();
+        tick(platform::psStopped);
+    }
+
+    // Where a control lies in the window, in pixels.
+    QRect place(const platform::Control& control) const {
+        const QWidget* w = control.widget();
+        return QRect(w->mapTo(form->widget(), QPoint(0, 0)), w->size());
+    }
+
+    // The window shows the stop picture with the status panel over its
+    // middle, and the status line's text drawn in that panel.
+    testing::AssertionResult ShowsReasonOverStopPicture() const {
+        const QImage shot = form->widget()->grab().toImage();
+        const QImage picture = form->img_AD.Picture().image().convertToFormat(QImage::Format_RGB32);
+        const QRect stop = place(form->VideoStopBox), panel = place(form->ProgressBox);
+        if (!stop.contains(panel))
+            return testing::AssertionFailure() << "the status panel lies outside the stop picture";
+        for (const QPoint p : {stop.topLeft() + QPoint(40, 40), QPoint(stop.center().x(), panel.top() - 20),
+                               QPoint(stop.center().x(), panel.bottom() + 20)})
+            if (shot.pixel(p) != picture.pixel(p - stop.topLeft()))
+                return testing::AssertionFailure() << "no stop picture at " << p.x() << "," << p.y();
+        const QPoint inside(panel.right() - 10, panel.center().y());
+        if (shot.pixel(inside) != qRgb(21, 21, 21))
+            return testing::AssertionFailure() << "no status panel at " << inside.x() << "," << inside.y();
+        const QRect text = place(form->lbl_Status);
+        int lit = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                lit += qGray(shot.pixel(x, y)) > 80;
+        if (lit < 20)
+            return testing::AssertionFailure() << "no text in the status line";
+        return testing::AssertionSuccess();
+    }
+
+    void retry(Retry r) {
+        switch (r) {
+            case Retry::Space: {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(form->widget(), &key);
+                break;
+            }
+            case Retry::PlayButton: clickAt(QPoint(60, 20)); break;  // the Play button, (900, 300) twips
+            case Retry::ChannelAgain:
+                clickAt(QPoint(20, 20));  // the list button
+                choose(1);
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+// The window ends on its stop screen, as after Stop, with the player's reason
+// in the status line over the stop picture; it stays so at the following
+// ticks, and no command goes to the player, which has stopped already.
+TEST_F(PlayerEnds, TheWindowStopsAndShowsTheReasonOverTheStopPicture) {
+    for (const Ending& e : Endings) {
+        SCOPED_TRACE(e.how);
+        end(e);
+        for (int ticks = 0; ticks < 3; ++ticks) {
+            EXPECT_EQ(look(), Stopped);
+            EXPECT_TRUE(form->ProgressBox.Visible());
+            EXPECT_TRUE(form->lbl_Status.widget()->isVisible());
+            EXPECT_EQ(form->lbl_Status.Caption(), e.reason);
+            EXPECT_EQ(form->lbl_Caption.Caption(), e.reason);
+            EXPECT_TRUE(ShowsReasonOverStopPicture());
+            tick(platform::psStopped);
+        }
+        EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(' ').toStdString();
+        form->tolTVList_Click(0);
+    }
+}
+
+// Space, Play and the channel chosen again each try the channel again: the
+// reason goes at once, and the next tick says the player connects.
+TEST_F(PlayerEnds, SpacePlayAndTheChannelTryAgain) {
+    for (const Ending& e : Endings) {
+        for (Retry r : {Retry::Space, Retry::PlayButton, Retry::ChannelAgain}) {
+            SCOPED_TRACE(testing::Message() << e.how << ", then " << name(r));
+            end(e);
+            ASSERT_EQ(look(), Stopped);
+            retry(r);
+            EXPECT_EQ(look(), Playing);
+            EXPECT_EQ(player->calls,
+                      r == Retry::ChannelAgain ? QStringList({"stop", "url=" + Channel1}) : QStringList({"play"}));
+            EXPECT_FALSE(form->ProgressBox.Visible());
+            ASSERT_EQ(player->state, platform::psTransitioning);
+            tick(platform::psTransitioning);
+            EXPECT_TRUE(form->ProgressBox.Visible());
+            EXPECT_EQ(form->lbl_Status.Caption(), QStringLiteral("正在连接，请稍等。。。"));
+            form->tolTVList_Click(0);
+        }
+    }
+}
+
+// The list button takes the reason away with the stop picture.
+TEST_F(PlayerEnds, TheListButtonTakesTheReasonAway) {
+    end(Endings[1]);
+    clickAt(QPoint(20, 20));
+    EXPECT_EQ(look(), ListAfterStopped);
+    EXPECT_FALSE(form->ProgressBox.Visible());
+    tick(platform::psStopped);
+    EXPECT_FALSE(form->ProgressBox.Visible());
+    EXPECT_EQ(look(), ListAfterStopped);
+}
+
+// Where the window itself stopped the player -- the user's Stop, the list
+// button -- a stopped player is no news: the status panel hides, as before.
+TEST_F(PlayerEnds, AUsersStopStaysAsItIs) {
+    const std::vector<Event> paths[] = {{Event::Channel1, Event::StopButton},
+                                        {Event::Channel1, Event::ListButton},
+                                        {Event::Channel1, Event::StopButton, Event::ListButton}};
+    const Look after[] = {Stopped, ListAfterPlaying, ListAfterStopped};
+    for (size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(i);
+        for (Event event : paths[i]) {
+            apply(event);
+            tick(player->state == platform::psTransitioning ? platform::psPlaying : player->state);
+        }
+        player->statusText = "已停止";
+        for (int ticks = 0; ticks < 2; ++ticks) {
+            tick(platform::psStopped);
+            EXPECT_EQ(look(), after[i]);
+            EXPECT_FALSE(form->ProgressBox.Visible());
+            EXPECT_NE(form->lbl_Status.Caption(), player->statusText);
+        }
+        form->tolTVList_Click(0);
     }
 }

@@ -339,3 +339,44 @@ TEST_F(ToolbarTest, RealPointerEventsReachTheHandlers) {
     EXPECT_TRUE(ShowsGauge(2475, 2435));
     EXPECT_EQ(form->HoverButton, 1);
 }
+
+// At 800 x 600 the banner lies over the right part of the volume gauge. A
+// click, a double click and a drag begun on it are the banner's: they open the
+// page and leave the volume and the gauge alone. Beside the banner the gauge
+// answers as before, and a drag begun there reaches the whole gauge.
+TEST_F(ToolbarTest, TheBannerOverTheGaugeTakesItsClicksAt800x600) {
+    form->Move(0, 0, 800 * 15.0f, 600 * 15.0f);
+    pump();
+    ASSERT_EQ(W(), 12000);
+    ASSERT_EQ(form->img_More.Left(), 2425);  // up to 2880, the gauge's right end, lies under it
+    int opened = 0;
+    form->img_More.Click = [&] { ++opened; };
+    const int volume = player->volume;
+    ASSERT_EQ(volume, 80);
+    const auto gauge = [&] { return form->ToolBar.Snapshot().copy(QRect(1800 / 15, 0, 1400 / 15, 600 / 15)); };
+    const QImage before = gauge();
+    player->calls.clear();
+
+    const QPoint onBoth(175, 20);  // (2625, 300): the gauge alone would make it 72
+    clickAt(onBoth);
+    doubleClickAt(onBoth);
+    pointer(QEvent::MouseButtonPress, onBoth, Qt::LeftButton, Qt::LeftButton);  // a drag onto the bare gauge
+    pointer(QEvent::MouseMove, QPoint(185, 20), Qt::NoButton, Qt::LeftButton);
+    pointer(QEvent::MouseMove, QPoint(150, 20), Qt::NoButton, Qt::LeftButton);
+    pointer(QEvent::MouseButtonRelease, QPoint(150, 20), Qt::LeftButton, Qt::NoButton);
+    pump();
+
+    EXPECT_EQ(opened, 3);  // the drag ended off the picture
+    EXPECT_EQ(player->volume, volume);
+    EXPECT_EQ(player->calls, QStringList());
+    EXPECT_EQ(gauge(), before);
+
+    clickAt(QPoint(150, 20));  // (2250, 300), left of the banner
+    EXPECT_EQ(player->volume, 30);
+    // A drag begun there stays the gauge's over the banner, up to the gauge's end.
+    pointer(QEvent::MouseButtonPress, QPoint(150, 20), Qt::LeftButton, Qt::LeftButton);
+    pointer(QEvent::MouseMove, QPoint(190, 20), Qt::NoButton, Qt::LeftButton);  // (2850, 300)
+    pointer(QEvent::MouseButtonRelease, QPoint(190, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(player->volume, 97);
+    EXPECT_EQ(opened, 3);
+}

@@ -1,0 +1,34 @@
+// Putting a fetched playlist in use.
+#include "catalogue/playlist_opening.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/playlist_parser.h"
+
+namespace catalogue {
+
+OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched) {
+    OpenedPlaylist opened;
+    if (!fetched.error.isEmpty()) {
+        opened.error = fetched.error;
+        opened.reason = fetched.reason;
+        return opened;
+    }
+    ParsedPlaylist parsed =
+        ParsePlaylist(fetched.bytes, fetched.fromNetwork ? Origin::Network : Origin::Local, fetched.source);
+    opened.warnings = parsed.warnings;
+    if (!parsed.recognised) {
+        opened.error = QStringLiteral("not a playlist (M3U, M3U8, HLS or ASX)");
+        opened.reason = QStringLiteral("不是播放列表");
+        return opened;
+    }
+    if (parsed.channels.empty()) {
+        opened.error = QStringLiteral("the playlist names no channel that can be played");
+        opened.reason = QStringLiteral("没有可以播放的频道");
+        return opened;
+    }
+    opened.channels = int(parsed.channels.size());
+    UsePlaylist(std::move(parsed.channels));
+    return opened;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,210 @@
+// The real executable with playlists: a playlist given on the command line is
+// shown (a long name shortened within its cell), its MMS channel plays, the
+// wheel turns its pages, it is remembered for the next start; an ASX file
+// plays; and playlists that cannot be read end the program with status 2 and
+// one line, before any window.
+#include "support/fixed_http_server.h"
+#include "support/stream_server.h"
+#include "support/virtual_display.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb Panel = qRgb(21, 21, 21);
+
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+struct Outcome {
+    int status = -1;
+    QString out, errors;
+};
+
+// The executable without a window system (the options are dealt with before one is needed).
+Outcome Livetv(const QStringList& arguments, const QString& config) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
+    Outcome run;
+    if (!process.waitForFinished(40000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+bool traced(const QString& trace, const QString& event) {
+    QFile file(trace);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (line.section(' ', 1) == event)
+            return true;
+    return false;
+}
+
+// Where the channel list's canvas begins on an 800 x 600 screen at 96 DPI:
+// the list panel is centred at 3/4 of the screen, the canvas 100 and 800 twips into it.
+constexpr int CanvasX = 100 + 7, CanvasY = 75 + 53;
+// The screen pixel of a twip position of the canvas.
+int sx(int twips) {
+    return CanvasX + twips / 15;
+}
+int sy(int twips) {
+    return CanvasY + twips / 15;
+}
+
+// The brightest channel value in a screen rectangle.
+int brightest(const QImage& image, const QRect& r) {
+    int best = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            best = std::max({best, qRed(p), qGreen(p), qBlue(p)});
+        }
+    return best;
+}
+
+}  // namespace
+
+TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
+    QTemporaryDir dir, config;
+    FixedHttpServer http;
+    ASSERT_TRUE(http.ok());
+    http.serve("page.html", 200, "<!DOCTYPE html><html><body>hello</body></html>", "text/html");
+    http.serve("big.m3u", 200, "#EXTM3U\n" + QByteArray(17 * 1024 * 1024, '#'));
+    const QString binary = write(dir, "binary.m3u", QByteArray("\x00\x01\x02\xff\xfe garbage \x00", 14));
+    const QString empty = write(dir, "empty.m3u", "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
+    QFile large(dir.filePath("large.m3u"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(17 * 1024 * 1024));
+    large.close();
+    // A local list may name local files.
+    const Outcome local = Livetv({"--playlist", empty, "--channels"}, config.path());
+    EXPECT_EQ(local.status, 0);
+    EXPECT_EQ(local.out, "1\tLocal\t/etc/passwd\n");
+    // A remembered playlist that must survive every failed open.
+    const QString kept = write(dir, "kept.m3u", "#EXTM3U\n#EXTINF:-1,Kept\nhttp://127.0.0.1:9/kept\n");
+    ASSERT_EQ(Livetv({"--playlist", kept, "--channels"}, config.path()).status, 0);
+
+    struct Case {
+        QString playlist;
+        QString reason;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.m3u"), "no such file"},
+        {dir.path(), "not a file"},
+        {binary, "not a playlist"},
+        {large.fileName(), "larger than 16 MiB"},
+        {http.url("missing.m3u"), "HTTP 404"},
+        {http.url("page.html"), "not a playlist"},
+        {http.url("big.m3u"), "larger than 16 MiB"},
+        {QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(UnusedPort()), "refused"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Livetv({"--playlist", c.playlist}, config.path());
+        EXPECT_EQ(run.status, 2) << c.playlist.toStdString();
+        const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("livetv: cannot open the playlist")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.reason, Qt::CaseInsensitive)) << lines[0].toStdString();
+    }
+    // Local files in a playlist from the network are left out; none left: status 2, and why.
+    http.serve("local.m3u", 200, "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
+    const Outcome remote = Livetv({"--playlist", http.url("local.m3u")}, config.path());
+    EXPECT_EQ(remote.status, 2);
+    EXPECT_TRUE(remote.errors.contains("no channel that can be played")) << remote.errors.toStdString();
+    EXPECT_TRUE(remote.errors.contains("1 entry left out")) << remote.errors.toStdString();
+
+    // The remembered playlist is still the one that opened.
+    const Outcome listing = Livetv({"--channels"}, config.path());
+    EXPECT_EQ(listing.out, "1\tKept\thttp://127.0.0.1:9/kept\n");
+}
+
+TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) {
+    StreamServer server({QStringLiteral("zb12")});
+    ASSERT_TRUE(server.ok());
+    QTemporaryDir dir, config;
+    // The first channel has a long name and plays the local MMS stream; 60 more fill a few pages.
+    QByteArray list =
+        "#EXTM3U\n#EXTINF:-1 group-title=\"Test\",A long channel name much wider than its cell 超长频道名\n" +
+        server.url("zb12").toUtf8() + "\n";
+    for (int i = 2; i <= 61; ++i)
+        list += "#EXTINF:-1,Ch " + QByteArray::number(i) + "\nhttp://127.0.0.1:9/" + QByteArray::number(i) + "\n";
+    const QString playlist = write(dir, "my list.m3u", list);
+    const QString trace = dir.filePath("trace.log");
+
+    VirtualDisplay display(800, 600);
+    ASSERT_TRUE(display.ok());
+    QImage firstPage;
+    {
+        PlayerProcess player(display, {"--playlist", playlist},
+                             {"LIVETV_TRACE=" + trace, "XDG_CONFIG_HOME=" + config.path()});
+        ASSERT_TRUE(waitUntil([&] { return traced(trace, "page-drawn"); }, 20000)) << player.output().toStdString();
+        firstPage = display.screenshot();
+
+        // The long name: text at its start, nothing between its room's end and the next column.
+        EXPECT_GT(brightest(firstPage, QRect(QPoint(sx(500), sy(560)), QPoint(sx(2000), sy(800)))), 200);
+        EXPECT_EQ(brightest(firstPage, QRect(QPoint(sx(500 + 2250 + 45), sy(500 + 15)),
+                                             QPoint(sx(500 + 3000 - 45), sy(500 + 580 - 30)))),
+                  qRed(Panel));
+
+        // The wheel over the list turns to the next page and back.
+        const QRect firstCell(QPoint(sx(500), sy(500)), QPoint(sx(2700), sy(1000)));
+        display.moveTo(sx(1500), sy(2500));
+        display.click(sx(1500), sy(2500), 5);
+        EXPECT_TRUE(
+            waitUntil([&] { return display.screenshot().copy(firstCell) != firstPage.copy(firstCell); }, 10000));
+        display.click(sx(1500), sy(2500), 4);
+        EXPECT_TRUE(
+            waitUntil([&] { return display.screenshot().copy(firstCell) == firstPage.copy(firstCell); }, 10000));
+
+        // A click on the long name plays its MMS stream.
+        display.click(sx(800), sy(700));
+        EXPECT_TRUE(waitUntil([&] { return traced(trace, "state 3"); }, 30000)) << player.output().toStdString();
+        EXPECT_TRUE(traced(trace, "url " + server.url("zb12")));
+    }
+
+    // The next start, without --playlist, shows the same list.
+    QFile::remove(trace);
+    PlayerProcess again(display, {}, {"LIVETV_TRACE=" + trace, "XDG_CONFIG_HOME=" + config.path()});
+    ASSERT_TRUE(waitUntil([&] { return traced(trace, "page-drawn"); }, 20000)) << again.output().toStdString();
+    const QRect names(QPoint(sx(0), sy(0)), QPoint(sx(8000), sy(4000)));
+    EXPECT_TRUE(waitUntil([&] { return display.screenshot().copy(names) == firstPage.copy(names); }, 5000));
+}
+
+TEST(PlaylistE2E, AnAsxFilePointingAtAnMmsServerPlays) {
+    StreamServer server({QStringLiteral("asx")});
+    ASSERT_TRUE(server.ok());
+    QTemporaryDir dir, config;
+    const QString asx = write(dir, "channels.asx",
+                              "<ASX version=\"3.0\">\n<ENTRY>\n<TITLE>ASX 频道</TITLE>\n<REF HREF=\"" +
+                                  server.url("asx").toUtf8() + "\"/>\n</ENTRY>\n</ASX>\n");
+    const Outcome listing = Livetv({"--playlist", asx, "--channels"}, config.path());
+    EXPECT_EQ(listing.out, QStringLiteral("1\tASX 频道\t%1\n").arg(server.url("asx")));
+
+    const QString trace = dir.filePath("trace.log");
+    VirtualDisplay display(800, 600);
+    ASSERT_TRUE(display.ok());
+    PlayerProcess player(display, {}, {"LIVETV_TRACE=" + trace, "XDG_CONFIG_HOME=" + config.path()});
+    ASSERT_TRUE(waitUntil([&] { return traced(trace, "page-drawn"); }, 20000)) << player.output().toStdString();
+    display.moveTo(sx(700), sy(650));
+    display.click(sx(700), sy(650));
+    EXPECT_TRUE(waitUntil([&] { return traced(trace, "state 3"); }, 30000)) << player.output().toStdString();
+}
