@@ -216,8 +216,10 @@ void StreamCourse::refresh() {
 int StreamCourse::bitRate() const {
     if (samples_.size() < 2)
         return -1;
+    // Bytes come in packets: over a short span a slow stream (a radio's
+    // 64 kbit/s) may show no growth at all, and a rate of 0 would be wrong.
     const milliseconds span = samples_.back().at - samples_.front().at;
-    if (span.count() <= 0)
+    if (span < timing_.rateWindow / 2)
         return -1;
     // bits per millisecond are kilobits per second
     return qRound(double(samples_.back().bytes - samples_.front().bytes) * 8.0 / double(span.count()));

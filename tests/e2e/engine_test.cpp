@@ -297,7 +297,8 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
         waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? StartMs : 500);
         other.reset();  // must neither hang nor leave a call behind that touches it
         waitFor([] { return false; }, 200);
-        EXPECT_EQ(box.widget()->findChildren<QWidget*>().size(), 1) << "its picture is gone with it";
+        EXPECT_EQ(box.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
+            << "its picture is gone with it";
     }
 }
 

@@ -257,6 +257,18 @@ TEST_F(StreamCourse, TheBitRateIsTheGrowthOfTheBytesReadOverTheLastTwoSeconds) {
     EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
 }
 
+// Bytes come in packets: half a second of a 64 kbit/s radio may bring none.
+TEST_F(StreamCourse, TheBitRateWaitsForSamplesASecondApartAndNeverReadsZeroForASlowStream) {
+    startAndPlay();
+    course.bytesReceived(4000);
+    clock.advance(500ms);
+    course.bytesReceived(4000);  // the next packet has not come yet
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+    clock.advance(500ms);
+    course.bytesReceived(12000);
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放 64 千比特/秒"));
+}
+
 TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
     platform::StreamTiming quick = platform::DefaultTiming;
     quick.connectTimeout = 100ms;
