@@ -4,6 +4,7 @@
 
 #include "channel_list/preroll_dwell.h"
 #include "platform/event_boundary.h"
+#include "playback/channel_step.h"
 
 using platform::Image;
 
@@ -45,7 +46,8 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
       img_Progress(*this, skin("img_Progress.png")),
       img_Progress_Pos(*this, skin("img_Progress_Pos.png")),
       Tm_Play(*this),
-      Tm_Preroll(*this) {
+      Tm_Preroll(*this),
+      Tm_KeyPreroll(*this) {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
     VideoStopBox.setName("VideoStopBox");
@@ -57,6 +59,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     img_More.setName("img_More");
     Tm_Play.setName("Tm_Play");
     Tm_Preroll.setName("Tm_Preroll");
+    Tm_KeyPreroll.setName("Tm_KeyPreroll");
 
     // Design values; the layout places everything from the window's size.
     Move(0, 0, 12000, 9000);
@@ -77,6 +80,8 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     Tm_Play.setEnabled(false);
     Tm_Preroll.setInterval(channel_list::PrerollDwellMs);
     Tm_Preroll.setEnabled(false);
+    Tm_KeyPreroll.setInterval(KeyPrerollMs);
+    Tm_KeyPreroll.setEnabled(false);
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -103,6 +108,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     img_More.Click = [this] { img_More_Click(); };
     Tm_Play.Tick = [this] { Tm_Play_Timer(); };
     Tm_Preroll.Tick = [this] { Tm_Preroll_Timer(); };
+    Tm_KeyPreroll.Tick = [this] { Tm_KeyPreroll_Timer(); };
 
     platform::Fire("Form_Initialize", [this] { Form_Initialize(); });
 }

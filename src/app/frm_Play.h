@@ -39,7 +39,8 @@ public:
     platform::Image img_Close, img_Close_Over;
     platform::Image img_Progress, img_Progress_Pos;
     platform::Timer Tm_Play;
-    platform::Timer Tm_Preroll;  // the pointer's rest on a channel name
+    platform::Timer Tm_Preroll;     // the pointer's rest on a channel name
+    platform::Timer Tm_KeyPreroll;  // the channel keys' preroll ends when it runs out
 
     // ---- window shell ----
     float ScreenWidth = 0;
@@ -51,6 +52,7 @@ public:
     // The status panel shows why the player ended by itself, over the stop
     // picture, until the user's next command (Play, Stop, the list, a channel).
     bool EndReasonShown = false;
+    int32_t CaptionHoldTicks = 0;  // ticks the caption keeps a held text before the status shows again
     // ---- channel list ----
     int16_t PageSize = 50;
     int16_t PageColumns = 5;
@@ -95,6 +97,7 @@ public:
     void Tm_Play_Timer();
     void WMPlayer_Ended();
     void DismissEndReason();
+    void Tm_KeyPreroll_Timer();
 
     // toolbar/
     void ToolBar_DrawButton(const QString& Commond, float x, float y, int16_t Status);

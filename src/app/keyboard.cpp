@@ -1,15 +1,28 @@
 // The keyboard: the space bar stops a playing channel and starts a stopped one
-// again; while the channel list shows, Page Up and Page Down turn its pages.
-// Key presses reach the window from wherever the focus is, and all of them end
-// in WMPlayer_KeyDown. No other key has a meaning.
+// again; while the channel list shows, Page Up and Page Down turn its pages;
+// while it is hidden, Page Down and Down go to the next channel and Page Up and
+// Up to the previous one. Key presses reach the window from wherever the focus
+// is, and all of them end in WMPlayer_KeyDown. No other key has a meaning.
 #include "app/frm_Play.h"
 #include "playback/button_rows.h"
+#include "playback/channel_step.h"
 #include "toolbar/button_names.h"
 
 namespace {
 constexpr int16_t SpaceBar = 32;
 constexpr int16_t PageUpKey = 33;
 constexpr int16_t PageDownKey = 34;
+constexpr int16_t UpKey = 38;
+constexpr int16_t DownKey = 40;
+
+// The channel step a key stands for: 1 next, -1 previous, 0 none.
+int ChannelStep(int16_t KeyCode) {
+    if (KeyCode == PageDownKey || KeyCode == DownKey)
+        return 1;
+    if (KeyCode == PageUpKey || KeyCode == UpKey)
+        return -1;
+    return 0;
+}
 }  // namespace
 
 void frm_Play::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
@@ -28,6 +41,11 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
     // The list shown: the page keys turn its pages.
     if (VideoListBox.Visible() && (KeyCode == PageUpKey || KeyCode == PageDownKey)) {
         TurnPage(KeyCode == PageUpKey ? -1 : 1);
+        return;
+    }
+    // While a channel plays or stops on its stop picture, a channel key changes it as a television would.
+    if (!VideoListBox.Visible() && ChannelStep(KeyCode) != 0) {
+        StepChannel(*this, ChannelStep(KeyCode));
         return;
     }
     if (KeyCode != SpaceBar)

@@ -93,6 +93,12 @@ int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count) {
     return r > 0 ? int16_t(full + 1) : full;
 }
 
+int16_t PageHolding(int16_t index, int16_t pageSize, int16_t page) {
+    if (pageSize <= 0)
+        return page;
+    return Checked16((index - 1) / pageSize + 1);
+}
+
 bool PreviousPageEnabled(int16_t pageFirst) {
     return pageFirst != 1;
 }

@@ -67,6 +67,9 @@ int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize);
 // `page` when it still starts on one of the `count` catalogue entries,
 // otherwise the last page of `pageSize` entries (16-bit arithmetic).
 int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count);
+// The page of `pageSize` entries that holds catalogue entry `index` (from 1);
+// `page` itself when pages hold no entries (`pageSize` 0 or less).
+int16_t PageHolding(int16_t index, int16_t pageSize, int16_t page);
 
 bool PreviousPageEnabled(int16_t pageFirst);
 bool NextPageEnabled(int16_t pageLast, int count);

@@ -27,5 +27,7 @@ void frm_Play::Tm_Preroll_Timer() {
     const int16_t index = channel_list::EntryIndex(CurrentPage, PageSize, channel_list::NamedPosition(HoverItem));
     if (index < 1 || index > catalogue::Count())
         return;
+    // This preroll replaces one made for the channel keys, and the keys' time no longer ends it.
+    Tm_KeyPreroll.setEnabled(false);
     WMPlayer->Preroll(catalogue::Address(index));
 }

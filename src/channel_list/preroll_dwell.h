@@ -1,7 +1,11 @@
 #pragma once
 // Instant channel change: when the pointer rests on a channel name of the
 // list, the player is asked to preroll that channel's stream, so that a click
-// on it shows a picture at once.
+// on it shows a picture at once. The channel keys preroll through the same
+// address.
+#include <QString>
+#include <cstdint>
+
 class frm_Play;
 
 namespace channel_list {

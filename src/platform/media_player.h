@@ -82,6 +82,9 @@ public:
     // replacing it), so that setting it shows a picture at once. Setting any
     // other address drops it, and so does a time limit; nothing else changes.
     virtual void Preroll(const QString& /*address*/) {}
+    // Ends the preroll under way, if any, closing its connection; the shown
+    // stream goes on as it is.
+    virtual void CancelPreroll() {}
 
     // The request settings to use from now on whenever one of these addresses
     // is set, played again or prerolled; other addresses get the engine's

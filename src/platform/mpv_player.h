@@ -46,6 +46,7 @@ public:
     void Move(float left, float top, float width, float height) override;
 
     void Preroll(const QString& address) override;
+    void CancelPreroll() override { dropPreroll(QStringLiteral("cancelled")); }
     void setRequestOptions(const RequestTable& table) override { requests_ = table; }
     // How long a preroll waits for its address to be set before it is dropped.
     void setPrerollLimit(int milliseconds) { prerollLimit_.setInterval(milliseconds); }

@@ -2,6 +2,8 @@
 // text, the clock, and hides the toolbar and the pointer while the pointer
 // rests, bringing them back when it moves. It is also where the window learns
 // that the player stopped by itself.
+#include "playback/status_timer.h"
+
 #include "app/frm_Play.h"
 #include "platform/pointer.h"
 #include "playback/status_text.h"
@@ -12,7 +14,26 @@ constexpr int32_t IdleThreshold = 10;  // resting ticks before the toolbar leave
 constexpr int32_t IdleCap = 1000;      // a longer rest counts on from IdleRestart
 constexpr int32_t IdleRestart = 16;
 constexpr float ToolBarStep = 200;  // twips per tick
+
+// The toolbar comes back, and the pointer with it: shown once per hiding.
+void showToolBar(frm_Play& form) {
+    form.ToolBar.setVisible(true);
+    platform::ShowCursor(true);
+}
+
 }  // namespace
+
+void HoldCaption(frm_Play& form, const QString& text) {
+    form.lbl_Caption.setCaption(text);
+    form.CaptionHoldTicks = (CaptionHoldMs + TickMilliseconds - 1) / TickMilliseconds;
+}
+
+void WakeToolBar(frm_Play& form) {
+    form.IdleTicks = 0;
+    form.ToolBar.setTop(0);
+    if (!form.ToolBar.Visible())
+        showToolBar(form);
+}
 
 void frm_Play::TmPlay() {
     Tm_Play.setInterval(TickMilliseconds);
@@ -43,7 +64,10 @@ void frm_Play::Tm_Play_Timer() {
             break;
     }
 
-    lbl_Caption.setCaption(CatalogueNotice.isEmpty() ? RewriteBitRate(WMPlayer->status()) : CatalogueNotice);
+    if (CaptionHoldTicks > 0)
+        --CaptionHoldTicks;  // a held text stays a while
+    else
+        lbl_Caption.setCaption(CatalogueNotice.isEmpty() ? RewriteBitRate(WMPlayer->status()) : CatalogueNotice);
     lbl_Time.setCaption(ClockText());
 
     // How long the pointer has rested.
@@ -74,7 +98,6 @@ void frm_Play::Tm_Play_Timer() {
             ToolBar.setTop(t + ToolBarStep);
         }
     } else if (IdleTicks == 0) {
-        ToolBar.setVisible(true);
-        platform::ShowCursor(true);
+        showToolBar(*this);
     }
 }

@@ -26,6 +26,7 @@ public:
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
     void setRequestOptions(const platform::RequestTable& table) override { requests = table; }
+    void CancelPreroll() override { calls << QStringLiteral("cancel-preroll"); }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -37,5 +38,5 @@ public:
     QString stillCaption;
     QRectF rect;
     platform::RequestTable requests;
-    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…" in order
+    QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order
 };

@@ -28,3 +28,14 @@ TEST(PageWithinCatalogue, RaisesOverflowWhenTheFirstEntryOfThePageLeavesSixteenB
     EXPECT_THROW(PageWithinCatalogue(-32768, 1, 27), platform::OverflowError);
     EXPECT_EQ(PageWithinCatalogue(656, 50, 27), 1);  // 655 x 50 = 32750 still fits
 }
+
+TEST(PageHolding, ThePageOfAnEntryOrThePageItselfWhenPagesHoldNoEntries) {
+    const struct {
+        int16_t index, pageSize, page, holding;
+    } cases[] = {
+        {1, 10, 3, 1},  {10, 10, 1, 1}, {11, 10, 1, 2}, {27, 10, 1, 3}, {27, 50, 2, 1}, {16, 16, 1, 1},
+        {17, 16, 1, 2}, {27, 1, 1, 27}, {5, 0, 4, 4},   {5, -3, 2, 2},  // no entries on a page: the page stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(channel_list::PageHolding(c.index, c.pageSize, c.page), c.holding) << c.index << " " << c.pageSize;
+}

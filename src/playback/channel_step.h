@@ -1,0 +1,25 @@
+#pragma once
+// Changing channel like a television: a key steps to the next or previous
+// channel of the catalogue while the list is hidden, and the channel after it
+// in the same direction is prerolled, so that the next press in a row shows
+// its picture at once.
+#include <QString>
+#include <cstdint>
+
+class frm_Play;
+
+// How long after the last channel key a preroll it asked for is ended, so that
+// a user who settles on a channel costs no extra bandwidth.
+constexpr int KeyPrerollMs = 10000;
+
+// The catalogue entry `step` places after entry `index` (before it for a
+// negative step) among `count` entries, wrapping at both ends.
+int16_t SteppedIndex(int16_t index, int step, int count);
+
+// What the caption shows when a key changes the channel: "12 河北体育频道".
+QString ChannelCaption(int16_t index);
+
+// Starts the channel `step` places from the one last chosen (1 next, -1
+// previous) as a click on its name would, without showing the list, and
+// prerolls the one after it in the same direction.
+void StepChannel(frm_Play& form, int step);
