@@ -3,7 +3,6 @@
 
 #include "catalogue/mMMS.h"
 #include "platform/errors.h"
-#include "platform/helpers.h"
 
 #include <optional>
 
@@ -31,7 +30,7 @@ int Count() {
 }
 
 QString Name(int16_t index) {
-    return playlist() ? channel(index).name : platform::Split(mMMS::Channels->Item(index))[0];
+    return playlist() ? channel(index).name : mMMS::DisplayName(mMMS::Channels->Item(index));
 }
 
 QString Address(int16_t index) {
@@ -44,6 +43,16 @@ QString Entry(int16_t index) {
 
 QString EntryAddress(const QString& entry) {
     return playlist() ? entry : mMMS::StreamAddress(entry);
+}
+
+QString EntryName(const QString& entry) {
+    if (!playlist())
+        return mMMS::DisplayName(entry);
+    for (const PlaylistChannel& c : *playlist()) {
+        if (c.address == entry)
+            return c.name;
+    }
+    return QString();
 }
 
 platform::RequestTable Requests() {

@@ -23,6 +23,8 @@ QString Address(int16_t index);
 QString Entry(int16_t index);
 // The stream address of a chosen channel's text.
 QString EntryAddress(const QString& entry);
+// The name of a chosen channel's text (for a playlist, of its first channel at that address).
+QString EntryName(const QString& entry);
 
 // Request settings of the channels that have any, by address, for the player.
 platform::RequestTable Requests();

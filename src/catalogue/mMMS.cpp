@@ -77,6 +77,10 @@ void ReleaseChannels() {
     Channels.reset();
 }
 
+QString DisplayName(const QString& entry) {
+    return platform::Split(entry).value(0);
+}
+
 QString StreamAddress(const QString& entry) {
     const QStringList pieces = platform::Split(entry);
     if (pieces.size() < 2)

@@ -14,6 +14,8 @@ extern QString SelectedChannel;
 extern int16_t SelectedIndex;
 
 void LoadChannels();
+// The name a catalogue entry shows: its piece 0 split at single spaces.
+QString DisplayName(const QString& entry);
 // The stream address of a catalogue entry: its piece 1 split at single spaces.
 // Raises SubscriptError when the entry has none.
 QString StreamAddress(const QString& entry);

@@ -68,6 +68,12 @@ public:
     virtual int playState() const = 0;  // a PlayState
     virtual QString status() const = 0;
 
+    // The name the picture area shows, large and centred on black, while a
+    // stream plays without a picture of its own (sound only, or a video that
+    // does not come); kept for every later address until set again. Empty at
+    // first: the area is black.
+    virtual void setStillCaption(const QString& caption) = 0;
+
     // Places the picture inside its container, in twips.
     virtual void Move(float left, float top, float width, float height) = 0;
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3 };
+enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3, TracksReply = 4 };
 constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
     return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
 }
@@ -79,15 +79,20 @@ StreamError ErrorOf(int error) {
     }
 }
 
-int64_t EntryIdOf(const mpv_node& result) {
-    if (result.format != MPV_FORMAT_NODE_MAP)
-        return -1;
-    const mpv_node_list* map = result.u.list;
-    for (int i = 0; i < map->num; ++i) {
-        if (std::strcmp(map->keys[i], "playlist_entry_id") == 0 && map->values[i].format == MPV_FORMAT_INT64)
-            return map->values[i].u.int64;
+// The value of `key` in a map node, or null.
+const mpv_node* Field(const mpv_node& map, const char* key) {
+    if (map.format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (std::strcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
     }
-    return -1;
+    return nullptr;
+}
+
+int64_t EntryIdOf(const mpv_node& result) {
+    const mpv_node* id = Field(result, "playlist_entry_id");
+    return id && id->format == MPV_FORMAT_INT64 ? id->u.int64 : -1;
 }
 
 // Each load of any stream has its own serial, so that a picture never passes for another load's.
@@ -173,6 +178,12 @@ uint64_t MpvEngine::load(const QString& address) {
     serial_ = NextSerial();
     loadState_ = LoadState::Opening;
     positionUnknown_ = false;
+    tracksKnown_ = hasAudio_ = restarted_ = soundReported_ = false;
+    if (videoTurnedOff_) {  // the track choice outlives a load: every load starts with its video
+        const char* automatic = "auto";
+        mpv_set_property_async(mpv_, 0, "vid", MPV_FORMAT_STRING, &automatic);
+        videoTurnedOff_ = false;
+    }
     if (silentAudio_ && !silentAudioChosen_) {
         const char* silent = "null";
         mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
@@ -237,6 +248,43 @@ void MpvEngine::measure() {
         mpv_get_property_async(mpv_, Tag(CacheReply, serial_), "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     else
         mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+}
+
+void MpvEngine::playWithoutVideo() {
+    if (loadState_ != LoadState::Loaded)
+        return;
+    const char* off = "no";
+    mpv_set_property_async(mpv_, 0, "vid", MPV_FORMAT_STRING, &off);
+    videoTurnedOff_ = true;
+    trace(QStringLiteral("video-off"));
+}
+
+void MpvEngine::tracksRead(const mpv_node& list) {
+    bool video = false, audio = false;
+    if (list.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < list.u.list->num; ++i) {
+            const mpv_node& track = list.u.list->values[i];
+            const mpv_node* type = Field(track, "type");
+            const mpv_node* selected = Field(track, "selected");
+            if (!type || type->format != MPV_FORMAT_STRING || !selected || selected->format != MPV_FORMAT_FLAG ||
+                !selected->u.flag)
+                continue;
+            video |= std::strcmp(type->u.string, "video") == 0;
+            audio |= std::strcmp(type->u.string, "audio") == 0;
+        }
+    }
+    tracksKnown_ = true;
+    hasAudio_ = audio;
+    facts_.tracksFound(video, audio);
+    reportSound();
+}
+
+// mpv starts playing once every track it plays is ready: from then on a sound track sounds.
+void MpvEngine::reportSound() {
+    if (!tracksKnown_ || !hasAudio_ || !restarted_ || soundReported_ || loadState_ != LoadState::Loaded)
+        return;
+    soundReported_ = true;
+    facts_.firstFrame(Track::Audio);
 }
 
 // ---- from mpv's threads ----
@@ -312,6 +360,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
                        property->format == MPV_FORMAT_DOUBLE) {
                 facts_.mediaReceived(*static_cast<double*>(property->data),
                                      int64_t(std::max(videoBitRate_, 0.0) + std::max(audioBitRate_, 0.0)));
+            } else if (KindOf(event.reply_userdata) == TracksReply && event.error >= 0 &&
+                       property->format == MPV_FORMAT_NODE) {
+                tracksRead(*static_cast<mpv_node*>(property->data));
             }
             break;
         }
@@ -324,12 +375,16 @@ void MpvEngine::handleEvent(const mpv_event& event) {
                 frames_->setTicket(serial_);  // the frames from here on are this load's, from a key frame on
                 if (!prerolling_)
                     frames_->traceNextFrame();
+                mpv_get_property_async(mpv_, Tag(TracksReply, serial_), "track-list", MPV_FORMAT_NODE);
                 facts_.loaded();
             }
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            if (loadState_ == LoadState::Loaded)
+            if (loadState_ == LoadState::Loaded) {
+                restarted_ = true;
                 facts_.playbackStarted();
+                reportSound();
+            }
             break;
         case MPV_EVENT_END_FILE: {
             const auto* ended = static_cast<mpv_event_end_file*>(event.data);

@@ -21,6 +21,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_node;
 
 namespace platform {
 
@@ -47,6 +48,7 @@ public:
     void halt() override;
     void removePicture() override;
     void measure() override;
+    void playWithoutVideo() override;
 
     // The current load's latest clean picture (null before its first key
     // frame), and the serial that names this load.
@@ -64,6 +66,8 @@ private:
     void handleEvent(const mpv_event& event);
     void deliverFrame(const QImage& frame, uint64_t ticket);  // render thread
     void takeFrame();
+    void tracksRead(const mpv_node& list);
+    void reportSound();
 
     // Where the current load is: none (halted), opening, or loaded (header read).
     enum class LoadState { None, Opening, Loaded };
@@ -84,9 +88,14 @@ private:
     bool silentAudioChosen_ = false;
     RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;
-    uint64_t serial_ = 0;        // of the current load; tags replies and frames
-    int64_t entry_ = -1;         // mpv's playlist entry of the current load, once known
-    int64_t startedEntry_ = -1;  // the entry mpv started last
+    uint64_t serial_ = 0;          // of the current load; tags replies and frames
+    int64_t entry_ = -1;           // mpv's playlist entry of the current load, once known
+    int64_t startedEntry_ = -1;    // the entry mpv started last
+    bool tracksKnown_ = false;     // the current load's tracks are read
+    bool hasAudio_ = false;        // the current load plays a sound track
+    bool restarted_ = false;       // mpv has started playing the current load
+    bool soundReported_ = false;   // its first sound is reported
+    bool videoTurnedOff_ = false;  // mpv plays without video until the next load
     bool pausedForCache_ = false;
     bool positionUnknown_ = false;                // the current load has no stream position (HLS)
     double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/event_boundary.h"
 #include "platform/mpv_stream.h"
+#include "platform/still_picture.h"
 #include "platform/trace.h"
 #include "platform/video_view.h"
 
@@ -22,8 +23,10 @@ std::unique_ptr<MediaPlayer> CreatePlayer(PictureBox& container) {
     return std::make_unique<MpvPlayer>(container);
 }
 
-MpvPlayer::MpvPlayer(PictureBox& container) : view_(new VideoView(container.widget())) {
+MpvPlayer::MpvPlayer(PictureBox& container)
+    : view_(new VideoView(container.widget())), still_(new StillPicture(view_)) {
     view_->show();
+    still_->hide();
     view_->keyDown = [this](int16_t KeyCode, int16_t Shift) {
         Fire("WMPlayer_KeyDown", [&] {
             if (KeyDown)
@@ -65,6 +68,8 @@ void MpvPlayer::watch(MpvStream& stream) {
             view_->showFrame(picture, serial);
     };
     stream.changed = [this, &stream] {
+        if (&stream == stream_.get())
+            showStillPicture();
         if (&stream != spare_.get() || prerolled_.isEmpty())
             return;
         if (stream.phase() == MpvStream::Phase::Ended) {
@@ -125,11 +130,26 @@ QString MpvPlayer::status() const {
     return stream_->status();
 }
 
+void MpvPlayer::setStillCaption(const QString& caption) {
+    if (still_)
+        still_->setCaption(caption);
+}
+
 void MpvPlayer::Move(float left, float top, float width, float height) {
     const float x = Screen::TwipsPerPixelX();
     const float y = Screen::TwipsPerPixelY();
     view_->setGeometry(qRound(left / x), qRound(top / y), std::max(0, qRound(width / x)),
                        std::max(0, qRound(height / y)));
+    if (still_)
+        still_->setGeometry(view_->rect());
+}
+
+void MpvPlayer::showStillPicture() {
+    const bool show = stream_->playsWithoutPicture();
+    if (!still_ || still_->isVisibleTo(view_) == show)
+        return;
+    still_->setVisible(show);
+    Trace(show ? QStringLiteral("still-picture on") : QStringLiteral("still-picture off"));
 }
 
 // ---- preroll ----
@@ -173,6 +193,7 @@ bool MpvPlayer::startPrerolled(const QString& address) {
     const QImage picture = stream_->picture();
     if (!picture.isNull())
         view_->showFrame(picture, stream_->serial());
+    showStillPicture();
     return true;
 }
 

@@ -17,6 +17,7 @@
 namespace platform {
 
 class MpvStream;
+class StillPicture;
 class VideoView;
 
 class MpvPlayer : public MediaPlayer {
@@ -40,6 +41,8 @@ public:
     int playState() const override;
     QString status() const override;
 
+    void setStillCaption(const QString& caption) override;
+
     void Move(float left, float top, float width, float height) override;
 
     void Preroll(const QString& address) override;
@@ -55,8 +58,10 @@ private:
     void watch(MpvStream& stream);
     bool startPrerolled(const QString& address);  // false when `address` is not prerolled
     void dropPreroll(const QString& why);
+    void showStillPicture();  // over the picture while the shown stream has none of its own
 
     QPointer<VideoView> view_;
+    QPointer<StillPicture> still_;  // a child of view_
     bool contextMenu_ = true;
     QString uiMode_ = QStringLiteral("full");
     int volume_ = 50;

@@ -42,6 +42,8 @@ public:
     Phase phase() const { return course_.phase(); }
     int playState() const { return course_.playState(); }
     const QString& status() const { return course_.status(); }
+    // Plays on its sound alone, without a picture of its own (see StreamCourse).
+    bool playsWithoutPicture() const { return course_.playsWithoutPicture(); }
     // The current load's latest clean picture (null before its first key
     // frame), and the serial that names this load.
     QImage picture() const { return engine_.picture(); }

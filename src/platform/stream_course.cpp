@@ -47,6 +47,7 @@ StreamCourse::StreamCourse(StreamEngine& engine, StreamClock& clock)
           trace(QStringLiteral("stall-timeout"));
           streamLost(StatusReason::NoData);
       })),
+      videoAlarm_(clock.alarm([this] { videoLate(); })),
       pollAlarm_(clock.alarm([this] {
           pollAlarm_->start(timing_.pollPeriod);
           engine_.measure();
@@ -79,6 +80,7 @@ void StreamCourse::start(const QString& address, const StreamTiming& timing) {
     address_ = address;
     timing_ = timing;
     retry_ = 0;
+    withoutPicture_ = false;
     load();
 }
 
@@ -104,14 +106,26 @@ void StreamCourse::load() {
 }
 
 void StreamCourse::onStarted() {
-    // Ready once the first picture is decoded and the engine has started playing it.
-    if (!keyed_ || !restarted_)
+    // Ready once the leading track has begun and the engine has started playing it.
+    if (started_ || !restarted_ || !(keyed_ || (soundLeads_ && sounded_)))
         return;
+    started_ = true;
     retry_ = 0;  // the stream is back: a later break starts counting anew
+    withoutPicture_ = !keyed_;
     readyTurn_ = true;
     engine_.measure();
     readyAlarm_->start(milliseconds(0));
     refresh();
+}
+
+void StreamCourse::videoLate() {
+    if (phase_ != Phase::Loaded || keyed_ || !audio_)
+        return;
+    trace(QStringLiteral("video-late"));
+    soundLeads_ = true;
+    if (!sounded_)
+        engine_.playWithoutVideo();
+    onStarted();
 }
 
 void StreamCourse::streamLost(StatusReason why) {
@@ -131,6 +145,7 @@ void StreamCourse::streamLost(StatusReason why) {
 
 void StreamCourse::end(Phase phase, StatusReason reason) {
     halt();
+    withoutPicture_ = false;
     engine_.removePicture();
     phase_ = phase;
     reason_ = reason;
@@ -141,11 +156,16 @@ void StreamCourse::halt() {
     connectAlarm_->stop();
     retryAlarm_->stop();
     stallAlarm_->stop();
+    videoAlarm_->stop();
     pollAlarm_->stop();
     readyAlarm_->stop();
     engine_.halt();
     keyed_ = false;
+    audio_ = true;
+    sounded_ = false;
+    soundLeads_ = false;
     restarted_ = false;
+    started_ = false;
     readyTurn_ = false;
     samples_.clear();
     bufferedUntil_.reset();
@@ -167,7 +187,7 @@ void StreamCourse::refresh() {
             figure = retry_;
             break;
         case Phase::Loaded:
-            if (!keyed_ || !restarted_ || waiting_) {
+            if (!started_ || waiting_) {
                 phase = StatusPhase::Buffering;
                 figure = waiting_ ? bufferPercent_ : -1;
             } else if (readyTurn_) {
@@ -203,8 +223,10 @@ void StreamCourse::refresh() {
 int StreamCourse::bitRate() const {
     if (samples_.size() < 2)
         return declaredRate_;
+    // Bytes come in packets: over a short span a slow stream (a radio's
+    // 64 kbit/s) may show no growth at all, and a rate of 0 would be wrong.
     const milliseconds span = samples_.back().at - samples_.front().at;
-    if (span.count() <= 0)
+    if (span < timing_.rateWindow / 2)
         return -1;
     // bits per millisecond are kilobits per second
     return qRound(double(samples_.back().bytes - samples_.front().bytes) * 8.0 / double(span.count()));
@@ -225,15 +247,43 @@ void StreamCourse::loaded() {
     trace(QStringLiteral("file-loaded"));
     engine_.measure();
     pollAlarm_->start(timing_.pollPeriod);
+    videoAlarm_->start(timing_.stallTimeout);
     refresh();
 }
 
+void StreamCourse::tracksFound(bool video, bool audio) {
+    if (phase_ != Phase::Loaded)
+        return;
+    audio_ = audio;
+    trace(QStringLiteral("tracks video %1 audio %2").arg(video ? "yes" : "no", audio ? "yes" : "no"));
+    if (video)
+        return;
+    videoAlarm_->stop();
+    soundLeads_ = true;
+    onStarted();
+}
+
 void StreamCourse::firstFrame(Track track) {
-    // The video leads; streams with sound only are not told apart yet.
-    if (track != Track::Video || phase_ != Phase::Loaded || keyed_)
+    if (phase_ != Phase::Loaded)
+        return;
+    if (track == Track::Audio) {
+        if (sounded_)
+            return;
+        sounded_ = true;
+        trace(QStringLiteral("first-sound"));
+        onStarted();
+        return;
+    }
+    if (keyed_)
         return;
     keyed_ = true;
+    videoAlarm_->stop();
     trace(QStringLiteral("first-frame"));
+    if (withoutPicture_) {  // a late video: its pictures take the place of the still one
+        withoutPicture_ = false;
+        if (changed)
+            changed();
+    }
     onStarted();
 }
 

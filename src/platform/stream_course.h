@@ -7,9 +7,15 @@
 // returns at once; time comes from a StreamClock.
 //
 // States, in order: 9 while connecting (or waiting to reconnect), 6 from the
-// header until the first picture plays (and whenever playback waits for data),
-// 10 for one turn of the event loop once it plays, 3 while it plays, 1 when
-// stopped, failed or ended, 0 without an address.
+// header until the stream plays (and whenever playback waits for data), 10 for
+// one turn of the event loop once it plays, 3 while it plays, 1 when stopped,
+// failed or ended, 0 without an address.
+//
+// A stream plays once its leading track does: the video from its first key
+// frame on; a stream without video from its first sound. A video that has not
+// shown a key frame within the stall time gives the lead to the sound (the
+// engine is told to stop waiting for it when the sound waits too); frames that
+// come later are shown all the same.
 #include "platform/stream_clock.h"
 #include "platform/stream_engine.h"
 #include "platform/stream_status.h"
@@ -48,12 +54,16 @@ public:
     Phase phase() const { return phase_; }
     int playState() const { return state_; }
     const QString& status() const { return status_; }
+    // The stream plays (or reconnects after playing) on its sound, without a
+    // picture of its own. A change of it also runs `changed`.
+    bool playsWithoutPicture() const { return withoutPicture_; }
 
     // After playState or status changed; runs last in whatever changed them.
     std::function<void()> changed;
 
     void loadRefused(StreamError error) override;
     void loaded() override;
+    void tracksFound(bool video, bool audio) override;
     void firstFrame(Track track) override;
     void playbackStarted() override;
     void waitingForData(bool waiting, int bufferPercent) override;
@@ -65,6 +75,7 @@ private:
     void trace(const QString& event) const;
     void load();  // one attempt at the address
     void onStarted();
+    void videoLate();
     void streamLost(StatusReason why);
     void end(Phase phase, StatusReason reason);
     void halt();          // no alarms, the engine stopped
@@ -83,7 +94,12 @@ private:
     uint64_t load_ = 0;                         // the engine's serial of the current load
     int retry_ = 0;                             // 0, or which reconnection is under way
     bool keyed_ = false;                        // this load's first picture (a key frame) is decoded
+    bool audio_ = true;                         // this load has a sound track (until its tracks are known)
+    bool sounded_ = false;                      // this load's sound plays
+    bool soundLeads_ = false;                   // this load plays on its sound: no video, or it came too late
+    bool withoutPicture_ = false;               // playing on sound alone, kept through reconnections
     bool restarted_ = false;                    // the engine has begun playing this load
+    bool started_ = false;                      // this load plays (its leading track has begun)
     bool readyTurn_ = false;                    // first picture playing, the first playing turn not yet run
     bool waiting_ = false;                      // playback waits for data
     int bufferPercent_ = -1;
@@ -104,6 +120,7 @@ private:
     std::unique_ptr<Alarm> connectAlarm_;  // gives up on a server that does not answer
     std::unique_ptr<Alarm> retryAlarm_;    // the pause before a reconnection
     std::unique_ptr<Alarm> stallAlarm_;    // gives up on a stream that stays without data
+    std::unique_ptr<Alarm> videoAlarm_;    // gives the lead to the sound when the video does not come
     std::unique_ptr<Alarm> pollAlarm_;     // samples the bytes read, for the bit rate
     std::unique_ptr<Alarm> readyAlarm_;    // ends the ready turn
 };

@@ -24,7 +24,7 @@ enum class StreamEnd {
 
 // The kinds of track a stream may carry. A stream is under way once the first
 // frame of its leading track is decoded: the video's first key frame, or the
-// first sound of a stream without video.
+// first sound of a stream without video (or whose video does not come).
 enum class Track { Video, Audio };
 
 // The commands of the course; each returns at once.
@@ -41,6 +41,9 @@ public:
     // Asks how much has been read so far; the answer comes as bytesReceived, or
     // as mediaReceived for a stream whose read position is not known.
     virtual void measure() = 0;
+    // The load goes on with its sound alone: the engine stops waiting for a
+    // video whose frames do not come.
+    virtual void playWithoutVideo() = 0;
 };
 
 // The facts the engine reports about the current load, on the course's thread.
@@ -49,9 +52,13 @@ public:
     virtual ~StreamFacts() = default;
     // The engine refused the address, or could not open it.
     virtual void loadRefused(StreamError error) = 0;
-    // The stream's header is read: its tracks are known and data flows.
+    // The stream's header is read and data flows.
     virtual void loaded() = 0;
-    // The first frame of `track` is decoded (for video, a key frame, now on screen).
+    // Which tracks the stream plays, once after loaded (at any time before or
+    // after the first frames).
+    virtual void tracksFound(bool video, bool audio) = 0;
+    // The first frame of `track` is decoded (for video, a key frame, now on
+    // screen; for audio, the sound is playing).
     virtual void firstFrame(Track track) = 0;
     // Playback has (re)started from what is buffered.
     virtual void playbackStarted() = 0;

@@ -12,11 +12,14 @@ namespace platform {
 
 using std::chrono::milliseconds;
 
+// How many times a stream that breaks is opened again before the course gives up.
+inline constexpr int Reconnections = 3;
+
 struct StreamTiming {
     // A server that accepts the connection but sends no header is given up after this.
     milliseconds connectTimeout;
     // A stream that breaks while playing is opened again after each of these pauses in turn.
-    std::array<milliseconds, 3> retryDelays;
+    std::array<milliseconds, Reconnections> retryDelays;
     // A stream that waits for data this long without receiving a byte counts as broken.
     milliseconds stallTimeout;
     // The bit rate is the growth of the bytes read, sampled this often, over about this long.

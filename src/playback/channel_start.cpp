@@ -1,5 +1,5 @@
 // Starting the chosen channel: the list goes, the toolbar takes its playing
-// look and the player is given the channel's stream address.
+// look and the player is given the channel's stream address and name.
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
@@ -29,6 +29,8 @@ void frm_Play::List_Menu_Click() {
     }
 
     CatalogueNotice.clear();
-    // The player starts by itself once it has the address.
+    // The player starts by itself once it has the address; a channel without
+    // a picture of its own shows its name instead.
+    WMPlayer->setStillCaption(catalogue::EntryName(mMMS::SelectedChannel));
     WMPlayer->setURL(catalogue::EntryAddress(mMMS::SelectedChannel));
 }

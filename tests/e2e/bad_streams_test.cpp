@@ -149,7 +149,7 @@ TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason) {
     const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(port);
     choose(address);
     EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
-    expectEndedWith(QStringLiteral("无法连接到服务器"), address);
+    expectEndedWith(QStringLiteral("连接失败"), address);
 
     MalformedServer server(port);
     ASSERT_TRUE(server.ok());
@@ -195,7 +195,7 @@ TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason) {
     const QString address = QStringLiteral("mms://no-such-host.invalid/zb11");
     choose(address);
     EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
-    expectEndedWith(QStringLiteral("无法连接到服务器"), address);
+    expectEndedWith(QStringLiteral("连接失败"), address);
     expectStopWorks(address);
 }
 
@@ -217,7 +217,7 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason) {
         QString address, reason;
     };
     for (const Case& c :
-         {Case{down.url(), QStringLiteral("无法连接到服务器")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
+         {Case{down.url(), QStringLiteral("连接失败")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
         choose(c.address);
         ASSERT_TRUE(ticking()) << c.address.toStdString();
         EXPECT_EQ(state(), platform::psTransitioning) << c.address.toStdString();
@@ -247,12 +247,12 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
     ASSERT_TRUE(waitFor(
         [&] {
             connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
-                               caption().startsWith(QStringLiteral("流已中断，正在重新连接"));
+                               caption().startsWith(QStringLiteral("正在重连"));
             return state() == platform::psStopped;
         },
         60000));
     EXPECT_TRUE(connectingShown);
-    expectEndedWith(QStringLiteral("重新连接失败：无法连接到服务器"), QStringLiteral("killed server"));
+    expectEndedWith(QStringLiteral("重连失败：连接失败"), QStringLiteral("killed server"));
 
     MalformedServer back(server.port());
     ASSERT_TRUE(back.ok());

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +87,49 @@ TEST_F(EngineTest, AMasterPlaylistStartsOnItsFirstVariantAlone) {
     EXPECT_TRUE(fetched("hls/v0/seg\\d+\\.ts"));
     for (const QString& other : {QStringLiteral("/hls/v1/"), QStringLiteral("/hls/v2/")})
         EXPECT_TRUE(requests.filter(other).isEmpty()) << requests.join('\n').toStdString();
+}
+
+// A radio channel (ASF with one WMA track, no video) plays on its sound: the
+// same states and bit rate as a picture, and the channel's name on black.
+TEST_F(EngineTest, PlaysASoundOnlyChannelWithItsNameAsAStillPicture) {
+    StreamServer server({QStringLiteral("zb11")}, QString(), ClipKind::Radio);
+    ASSERT_TRUE(server.ok());
+    player->setStillCaption(QStringLiteral("音乐台"));
+    player->setURL(server.url());
+    note();
+    ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
+    // Connecting, then buffering and ready (both may pass between two looks), then playing.
+    const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
+                                  platform::psPlaying};
+    auto step = course.begin();
+    for (int state : states)
+        step = std::find(step, course.end(), state);
+    EXPECT_NE(step, course.end()) << "states out of order";
+    EXPECT_EQ(states.front(), platform::psTransitioning);
+
+    QRegularExpressionMatch rate;
+    ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
+        << player->status().toStdString();
+    EXPECT_GT(rate.captured(1).toInt(), 20);  // the clip is 64 kbit/s of sound
+    EXPECT_LT(rate.captured(1).toInt(), 1000);
+
+    // The name's ink, centred on black.
+    QRect ink;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage shown = picture();
+            ink = inkBounds(shown, shown.rect());
+            return ink.width() > PlayerWidth / 8;
+        },
+        5000));
+    EXPECT_NEAR(ink.center().x(), PlayerWidth / 2, 6);
+    EXPECT_NEAR(ink.center().y(), PlayerHeight / 2, 6);
+    EXPECT_LT(ink.width(), PlayerWidth * 9 / 10);
+    EXPECT_LT(ink.height(), PlayerHeight / 4);
+
+    // Stopping takes it away like a picture.
+    player->controlsStop();
+    EXPECT_TRUE(waitFor([&] { return isBlack(); }, 5000));
 }
 
 TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
@@ -192,7 +236,7 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
     player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
     // Well before the connect timeout would end it.
     ASSERT_TRUE(waitForState(platform::psStopped, 5000));
-    EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
     EXPECT_TRUE(isBlack());
 }
 
@@ -207,7 +251,7 @@ TEST_F(EngineTest, AnHlsPlaylistThatCannotBeFetchedFailsAtOnceWithItsReason) {
         player->setURL(address);
         ASSERT_TRUE(waitForState(platform::psStopped, 5000));  // well before the connect timeout
         EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
-        EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+        EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
     }
 }
 
@@ -254,11 +298,9 @@ TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
         },
         60000));
     for (int attempt : {1, 2, 3})
-        EXPECT_NE(
-            std::find(texts.begin(), texts.end(), QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)),
-            texts.end())
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
             << "attempt " << attempt;
-    EXPECT_EQ(player->status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
     // Playing, then connecting for each try, then stopped.
     EXPECT_EQ(states.front(), platform::psPlaying);
     EXPECT_EQ(states.back(), platform::psStopped);
@@ -271,7 +313,7 @@ TEST_F(EngineTest, StopCancelsAPendingReconnection) {
     player->setURL(server.url());
     ASSERT_TRUE(waitForState(platform::psPlaying));
     server.kill();
-    ASSERT_TRUE(waitFor([&] { return player->status().contains(QStringLiteral("重新连接")); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return player->status().startsWith(QStringLiteral("正在重连")); }, 30000));
     player->controlsStop();
     states.clear();
     // The back-off pauses of every try would have passed by now.
@@ -290,7 +332,8 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
         waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? StartMs : 500);
         other.reset();  // must neither hang nor leave a call behind that touches it
         waitFor([] { return false; }, 200);
-        EXPECT_EQ(box.widget()->findChildren<QWidget*>().size(), 1) << "its picture is gone with it";
+        EXPECT_EQ(box.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
+            << "its picture is gone with it";
     }
 }
 
@@ -330,11 +373,9 @@ TEST_P(LiveHttpBreakTest, AKilledServerIsReconnectedThreeTimesThenGivenUp) {
         },
         60000));
     for (int attempt : {1, 2, 3})
-        EXPECT_NE(
-            std::find(texts.begin(), texts.end(), QStringLiteral("流已中断，正在重新连接（第 %1 次）…").arg(attempt)),
-            texts.end())
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
             << "attempt " << attempt;
-    EXPECT_EQ(player->status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
     EXPECT_EQ(states.front(), platform::psPlaying);
     EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
     EXPECT_TRUE(isBlack());
@@ -388,7 +429,7 @@ TEST_P(HlsTest, AStreamWithoutDataForTwentySecondsIsReconnected) {
     // The stall rule's 20 s; before it, mpv's own wait for the server (its
     // network timeout) must not end the stream.
     EXPECT_GT(buffering.elapsed(), 15000);
-    EXPECT_EQ(player->status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(player->status(), QStringLiteral("正在重连（1/3）…"));
     server.resume();
     EXPECT_TRUE(waitForState(platform::psPlaying));
     EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);

@@ -137,7 +137,7 @@ TEST_F(Preroll, AFailingPrerollIsDroppedSilentlyAndTheChannelStartsAsAnyOther) {
     player->setURL(refused);
     EXPECT_EQ(player->playState(), platform::psTransitioning);
     ASSERT_TRUE(waitForState(platform::psStopped, 5000));
-    EXPECT_EQ(player->status(), QStringLiteral("无法连接到服务器"));
+    EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
 
     // A preroll that breaks after it was ready is dropped too; the engine goes on working.
     StreamServer server({QStringLiteral("zb11"), QStringLiteral("zb12")});

@@ -1,6 +1,7 @@
 // The whole road of a channel in the real program on a real X server: the
 // list, hover and click, the picture, stop and play from the space bar, the
-// list again, the volume gauge, the resting pointer, and the close button.
+// list again, the volume gauge, the resting pointer, and the close button; and
+// a radio channel, whose name stands in for the picture it does not have.
 #include "platform/controls.h"
 #include "support/malformed_server.h"
 #include "support/stream_server.h"
@@ -42,8 +43,8 @@ int distinctColours(const QImage& screen, const QRect& region) {
 
 class RoadOfAChannel : public testing::Test {
 protected:
-    void start(int width, int height, const QStringList& paths) {
-        server = std::make_unique<StreamServer>(paths);
+    void start(int width, int height, const QStringList& paths, ClipKind kind = ClipKind::Television) {
+        server = std::make_unique<StreamServer>(paths, QString(), kind);
         ASSERT_TRUE(server->ok());
         startPlayer(width, height, server->port());
     }
@@ -246,4 +247,38 @@ TEST_F(RoadOfAChannel, AChannelThatFailsEndsOnTheStopScreenAndSpaceTriesAgain) {
     display->key("space");
     EXPECT_TRUE(waitUntil([&] { return garbage.connections() > before; }, Patience))
         << traceLines().join('\n').toStdString();
+}
+
+// A radio channel (sound alone): it plays as a picture would, the status panel
+// goes, the caption shows the bit rate, and the channel's name stands centred
+// on black where the picture would be.
+TEST_F(RoadOfAChannel, ARadioChannelShowsItsNameOnBlack) {
+    const int w = 1024, h = 768;
+    const int nameX = w / 8 + 40, nameY = h / 8 + 87;  // the first name of the list
+    start(w, h, {"zb12"}, ClipKind::Radio);
+    ASSERT_TRUE(screenShows([&](const QImage& s) { return s.pixel(w / 8, h / 2) == Frame; }))
+        << player->output().toStdString();
+    display->click(nameX + 82, nameY + 13);
+    ASSERT_TRUE(traced(" state 3")) << traceLines().join('\n').toStdString();
+    if (!traced("start served-by-preroll", 0)) {
+        EXPECT_TRUE(traced(" state 9", 0));
+        EXPECT_TRUE(traced(" state 6", 0));
+    }
+    EXPECT_TRUE(traced(" state 10", 0));
+    EXPECT_TRUE(traced("still-picture on"));
+    EXPECT_TRUE(traced("status 正在播放 ")) << "the bit rate, which the caption shows";
+    EXPECT_TRUE(traced(" 千比特/秒"));
+
+    // Below the toolbar: black, the name's ink in the middle, no status panel's frame.
+    const QRect area(0, 60, w, h - 120);
+    EXPECT_TRUE(screenShows([&](const QImage& s) {
+        const QRect ink = inkBounds(s, area);
+        bool panel = false;
+        for (int y = area.top(); y <= area.bottom() && !panel; y += 2)
+            for (int x = 0; x < w && !panel; x += 2)
+                panel = s.pixel(x, y) == Frame;
+        return !panel && ink.width() > w / 8 && ink.width() < w * 9 / 10 && ink.height() < h / 4 &&
+               std::abs(ink.center().x() - w / 2) <= 12 && std::abs(ink.center().y() - h / 2) <= 12;
+    })) << traceLines().join('\n').toStdString();
+    EXPECT_FALSE(traced("picture-shown", 0));
 }

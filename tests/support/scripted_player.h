@@ -22,6 +22,7 @@ public:
     void controlsStop() override;
     int playState() const override { return state; }
     QString status() const override { return statusText; }
+    void setStillCaption(const QString& caption) override { stillCaption = caption; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
     void setRequestOptions(const platform::RequestTable& table) override { requests = table; }
@@ -34,6 +35,7 @@ public:
     QString url;
     int state = platform::psUndefined;
     QString statusText;
+    QString stillCaption;
     QRectF rect;
     platform::RequestTable requests;
     QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order

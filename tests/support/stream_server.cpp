@@ -101,6 +101,12 @@ QString TestClip(const QString& label) {
          "-ac",      "2",     "-ar",  "44100", "-f",   "asf"});
 }
 
+QString RadioClip() {
+    return MediaFile(QStringLiteral("radio.asf"),
+                     {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", "600", "-c:a", "wmav2", "-b:a",
+                      "64k", "-ac", "2", "-ar", "44100", "-f", "asf"});
+}
+
 pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& home, const std::string& log,
                         int handOver) {
     std::vector<char*> argv;
@@ -147,8 +153,8 @@ void KillProcessGroup(pid_t& group) {
     group = -1;
 }
 
-StreamServer::StreamServer(const QStringList& paths, const QString& label) {
-    const QString clip = TestClip(label);
+StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipKind kind) {
+    const QString clip = kind == ClipKind::Radio ? RadioClip() : TestClip(label);
     if (clip.isEmpty() || !home_.isValid() || paths.isEmpty())
         return;
     port_ = UnusedPort();

@@ -21,11 +21,19 @@ QString MediaFile(const QString& name, const QStringList& ffmpegArguments);
 // picture. Returns an empty path when it cannot be made.
 QString TestClip(const QString& label = QString());
 
-// VLC serving the test clip at mms://127.0.0.1:port/<path> for each path, as an
-// unprivileged user. The process group goes with the object.
+// A radio clip: WMA2 sound alone (a 440 Hz tone, 64 kbit/s) in ASF, no video
+// track, 10 minutes; made and kept as the test clip.
+QString RadioClip();
+
+// What a stream server serves.
+enum class ClipKind { Television, Radio };  // TestClip, RadioClip
+
+// VLC serving the test clip (or the radio clip) at mms://127.0.0.1:port/<path>
+// for each path, as an unprivileged user. The process group goes with the object.
 class StreamServer {
 public:
-    explicit StreamServer(const QStringList& paths = {QStringLiteral("zb11")}, const QString& label = QString());
+    explicit StreamServer(const QStringList& paths = {QStringLiteral("zb11")}, const QString& label = QString(),
+                          ClipKind kind = ClipKind::Television);
     ~StreamServer();
     StreamServer(const StreamServer&) = delete;
     StreamServer& operator=(const StreamServer&) = delete;

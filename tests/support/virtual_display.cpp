@@ -26,6 +26,16 @@ int colourDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
+QRect inkBounds(const QImage& image, const QRect& region) {
+    QRect bounds;
+    const QRect inside = region & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (colourDistance(image.pixel(x, y), qRgb(0, 0, 0)) > 24)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 VirtualDisplay::VirtualDisplay(int width, int height) {
     // A display number no other server holds; the lock file tells.
     for (number_ = 90 + int(QCoreApplication::applicationPid() % 400);; ++number_)

@@ -57,3 +57,7 @@ bool waitUntil(const std::function<bool()>& condition, int ms);
 
 // Colour distance between two pixels, the largest of the three channel differences.
 int colourDistance(QRgb a, QRgb b);
+
+// The smallest rectangle holding every pixel of `region` that is not black
+// (a null rectangle when all of it is).
+QRect inkBounds(const QImage& image, const QRect& region);

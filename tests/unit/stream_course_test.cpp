@@ -5,6 +5,7 @@
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using platform::StreamEnd;
@@ -28,10 +29,11 @@ public:
     void halt() override { ++halts; }
     void removePicture() override { ++pictureRemovals; }
     void measure() override { ++measures; }
+    void playWithoutVideo() override { ++videoTurnOffs; }
 
     std::vector<std::chrono::milliseconds> loads;  // when each load was asked for
     uint64_t serial = 0;
-    int halts = 0, pictureRemovals = 0, measures = 0;
+    int halts = 0, pictureRemovals = 0, measures = 0, videoTurnOffs = 0;
 
 private:
     const ManualClock& clock_;
@@ -56,11 +58,28 @@ protected:
         ASSERT_EQ(course.playState(), platform::psPlaying);
     }
     void breaks() { course.ended(StreamEnd::Failed, StreamError::Other); }
+    // Data keeps arriving for `span`, a kilobyte a second: a slow stream, never a stalled one.
+    void dataFlowsFor(std::chrono::milliseconds span) {
+        for (auto passed = 0ms; passed < span; passed += 1000ms) {
+            bytes += 1000;
+            course.bytesReceived(bytes);
+            clock.advance(std::min(1000ms, span - passed));
+        }
+    }
+    // Header, both tracks announced, then the engine plays the sound while the video does not come.
+    void soundPlaysWhileTheVideoDoesNotCome() {
+        course.start(Address, platform::DefaultTiming);
+        course.loaded();
+        course.tracksFound(true, true);
+        course.playbackStarted();
+        course.firstFrame(Track::Audio);
+    }
 
     ManualClock clock;
     RecordingEngine engine{clock};
     platform::StreamCourse course{engine, clock};
     std::vector<int> seen;  // playState after each change
+    int64_t bytes = 0;
 };
 
 TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
@@ -101,9 +120,9 @@ TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThe
     const std::chrono::milliseconds broke = clock.now();
     breaks();
     EXPECT_EQ(course.playState(), platform::psTransitioning);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
     // Each reconnection is refused at once; the pauses add up: 0.5, 1.5, 3.5 s after the break.
-    for (const char* status : {"流已中断，正在重新连接（第 2 次）…", "流已中断，正在重新连接（第 3 次）…"}) {
+    for (const char* status : {"正在重连（2/3）…", "正在重连（3/3）…"}) {
         clock.advance(3s);
         course.loadRefused(StreamError::CannotConnect);
         EXPECT_EQ(course.status(), QString::fromUtf8(status));
@@ -111,7 +130,7 @@ TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThe
     clock.advance(3s);
     course.loadRefused(StreamError::CannotConnect);
     EXPECT_EQ(course.playState(), platform::psStopped);
-    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：无法连接到服务器"));
+    EXPECT_EQ(course.status(), QStringLiteral("重连失败：连接失败"));
     EXPECT_EQ(engine.pictureRemovals, 1);  // the last picture stayed through the reconnections
     clock.advance(60s);
     ASSERT_EQ(engine.loads.size(), 4u);
@@ -124,9 +143,9 @@ TEST_F(StreamCourse, AReconnectionThatWaitsInVainForAHeaderTimesOutIntoTheNextOn
     startAndPlay();
     breaks();
     clock.advance(500ms + 8000ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 2 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
     clock.advance(1000ms + 8000ms + 2000ms + 8000ms);
-    EXPECT_EQ(course.status(), QStringLiteral("重新连接失败：连接超时"));
+    EXPECT_EQ(course.status(), QStringLiteral("重连失败：连接超时"));
     EXPECT_EQ(engine.loads.size(), 4u);
 }
 
@@ -139,7 +158,7 @@ TEST_F(StreamCourse, AStreamBackOnItsFeetCountsItsNextBreakFromOne) {
     comesToPlay();
     EXPECT_EQ(course.playState(), platform::psPlaying);
     breaks();
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetried) {
@@ -150,7 +169,7 @@ TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetri
     course.start(Address, platform::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loadRefused(StreamError::UnknownFormat);
-    EXPECT_EQ(course.status(), QStringLiteral("无法识别的流格式"));
+    EXPECT_EQ(course.status(), QStringLiteral("未知格式"));
     clock.advance(60s);
     EXPECT_EQ(engine.loads.size(), 3u);  // the pending reconnection went with the fresh start
 }
@@ -175,7 +194,7 @@ TEST_F(StreamCourse, AStreamWaitingTwentySecondsWithoutAByteCountsAsBroken) {
     course.bytesReceived(1000);  // answers without growth do not count
     EXPECT_EQ(course.playState(), platform::psBuffering);
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, DataArrivingWhileWaitingRestartsTheTwentySeconds) {
@@ -205,7 +224,7 @@ TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAf
     clock.advance(19999ms);
     EXPECT_EQ(course.playState(), platform::psBuffering);
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
 
 TEST_F(StreamCourse, APrerollEndsOnItsFirstBreakWithoutReconnecting) {
@@ -264,7 +283,7 @@ TEST_F(StreamCourse, WithoutAReadPositionABufferThatGrowsWhileWaitingRestartsThe
     course.mediaReceived(16.0, 500000);  // answers without growth do not count
     EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 20%"));
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 1 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
     // The first answer of the new load is no growth over the old one's.
     clock.advance(500ms);
     course.loaded();
@@ -272,7 +291,19 @@ TEST_F(StreamCourse, WithoutAReadPositionABufferThatGrowsWhileWaitingRestartsThe
     clock.advance(19999ms);
     EXPECT_EQ(course.playState(), platform::psBuffering);
     clock.advance(1ms);
-    EXPECT_EQ(course.status(), QStringLiteral("流已中断，正在重新连接（第 2 次）…"));
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
+}
+
+// Bytes come in packets: half a second of a 64 kbit/s radio may bring none.
+TEST_F(StreamCourse, TheBitRateWaitsForSamplesASecondApartAndNeverReadsZeroForASlowStream) {
+    startAndPlay();
+    course.bytesReceived(4000);
+    clock.advance(500ms);
+    course.bytesReceived(4000);  // the next packet has not come yet
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放"));
+    clock.advance(500ms);
+    course.bytesReceived(12000);
+    EXPECT_EQ(course.status(), QStringLiteral("正在播放 64 千比特/秒"));
 }
 
 TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
@@ -286,6 +317,126 @@ TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
     breaks();
     clock.advance(499ms);
     EXPECT_EQ(engine.loads.size(), 2u);
+}
+
+// ---- streams without a picture ----
+
+TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCome) {
+    enum Fact { Tracks, Restart, Sound };
+    const std::vector<Fact> orders[] = {
+        {Tracks, Restart, Sound},
+        {Restart, Sound, Tracks},
+        {Sound, Tracks, Restart},
+    };
+    for (const auto& order : orders) {
+        course.start(Address, platform::DefaultTiming);
+        course.loaded();
+        seen.clear();
+        for (Fact fact : order) {
+            EXPECT_EQ(course.playState(), platform::psBuffering);
+            if (fact == Tracks)
+                course.tracksFound(false, true);
+            else if (fact == Restart)
+                course.playbackStarted();
+            else
+                course.firstFrame(Track::Audio);
+        }
+        EXPECT_EQ(course.status(), QStringLiteral("准备就绪"));
+        clock.advance(0ms);
+        EXPECT_EQ(seen, (std::vector<int>{10, 3}));
+        EXPECT_TRUE(course.playsWithoutPicture());
+        for (int64_t bytes = 0; bytes <= 40000; bytes += 10000) {
+            course.bytesReceived(bytes);  // 160 kbit/s
+            clock.advance(500ms);
+        }
+        EXPECT_EQ(course.status(), QStringLiteral("正在播放 160 千比特/秒"));
+        course.stop();
+        EXPECT_FALSE(course.playsWithoutPicture());
+    }
+    EXPECT_EQ(engine.videoTurnOffs, 0);
+}
+
+TEST_F(StreamCourse, ASoundOnlyStreamWaitsForItsSoundAndIsReconnectedLikeAnyOther) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(false, true);
+    course.playbackStarted();  // the engine began, but no sound yet
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    course.firstFrame(Track::Audio);
+    clock.advance(0ms);
+    ASSERT_EQ(course.playState(), platform::psPlaying);
+
+    breaks();
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
+    EXPECT_TRUE(course.playsWithoutPicture());  // the still picture stays meanwhile, as a picture would
+    clock.advance(500ms);
+    course.loaded();
+    clock.advance(20s);  // header, then not a byte and no sound
+    EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
+    EXPECT_EQ(engine.loads.size(), 2u);
+}
+
+TEST_F(StreamCourse, AVideoWithoutAKeyFrameWithinTheStallTimeGivesTheLeadToItsSound) {
+    soundPlaysWhileTheVideoDoesNotCome();
+    dataFlowsFor(19s);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 0);
+    dataFlowsFor(1s);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // ready for a turn
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_TRUE(course.playsWithoutPicture());
+    EXPECT_EQ(engine.videoTurnOffs, 0);  // the sound plays already: frames may still come
+
+    // They come: the picture takes the place of the still one, and the stream plays on.
+    const size_t changes = seen.size();
+    course.firstFrame(Track::Video);
+    EXPECT_FALSE(course.playsWithoutPicture());
+    EXPECT_EQ(seen.size(), changes + 1);  // told
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    clock.advance(0ms);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // no second ready turn
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+}
+
+TEST_F(StreamCourse, AnEngineThatHoldsTheSoundForTheVideoIsToldToPlayWithoutIt) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, true);
+    dataFlowsFor(20s);
+    EXPECT_EQ(engine.videoTurnOffs, 1);
+    EXPECT_EQ(course.playState(), platform::psBuffering);  // until the sound plays
+    course.playbackStarted();
+    course.firstFrame(Track::Audio);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_TRUE(course.playsWithoutPicture());
+}
+
+TEST_F(StreamCourse, AVideoWithoutSoundKeepsWaitingForItsKeyFrame) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, false);
+    course.playbackStarted();
+    dataFlowsFor(60s);
+    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(engine.videoTurnOffs, 0);
+    course.firstFrame(Track::Video);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_FALSE(course.playsWithoutPicture());
+}
+
+TEST_F(StreamCourse, AVideoStreamWithSoundPlaysOnItsKeyFrameAsBefore) {
+    course.start(Address, platform::DefaultTiming);
+    course.loaded();
+    course.tracksFound(true, true);
+    course.playbackStarted();
+    course.firstFrame(Track::Audio);
+    EXPECT_EQ(course.playState(), platform::psBuffering);  // the sound alone does not make it ready
+    course.firstFrame(Track::Video);
+    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_FALSE(course.playsWithoutPicture());
+    dataFlowsFor(60s);
+    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(engine.videoTurnOffs, 0);
 }
 
 }  // namespace

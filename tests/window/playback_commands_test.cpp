@@ -153,6 +153,18 @@ TEST_F(PlaybackCommands, ChannelStartHandsTheAddressWithoutTrailingSpaces) {
     EXPECT_EQ(mMMS::SelectedIndex, 6);
 }
 
+// The name the player shows on black for a channel without a picture of its own.
+TEST_F(PlaybackCommands, ChannelStartGivesThePlayerTheChannelsNameForAStillPicture) {
+    EXPECT_EQ(player->stillCaption, QString());
+    choose(1);
+    EXPECT_EQ(player->stillCaption, QStringLiteral("凤凰卫视资讯台"));
+    choose(6);
+    EXPECT_EQ(player->stillCaption, QStringLiteral("济南影视"));
+    form->tolStop_Click(2);
+    form->tolPlay_Click(1);  // the same channel again: the name stays
+    EXPECT_EQ(player->stillCaption, QStringLiteral("济南影视"));
+}
+
 TEST_F(PlaybackCommands, ChannelStartWithoutAChosenChannelChangesNothing) {
     mMMS::SelectedChannel.clear();
     player->calls.clear();

@@ -2,6 +2,7 @@
 // and the toolbar and pointer leaving while the pointer rests.
 #include "platform/pointer.h"
 #include "playback/status_text.h"
+#include "platform/stream_status.h"
 #include "support/window_fixture.h"
 
 #include <QCursor>
@@ -104,6 +105,49 @@ TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState)
         form->Tm_Play_Timer();
         EXPECT_EQ(form->lbl_Caption.Caption(), t.caption);
     }
+}
+
+// At 1024 x 768 the caption has about 160 pixels before the banner: every text
+// the engine words, as the caption shows it (a bit rate rewritten), fits 150 at
+// the caption's own font.
+TEST_F(StatusTimer, EveryEngineStatusFitsTheCaptionBeforeTheBannerAt1024) {
+    using platform::StatusPhase;
+    using platform::StatusReason;
+    form->Move(0, 0, 1024 * 15.0f, 768 * 15.0f);
+    pump();
+    ASSERT_EQ(form->ScaleWidth(), 1024 * 15.0f);
+    const float pixel = platform::Screen::TwipsPerPixelX();
+    const float bannerLeft = form->img_More.Left() / pixel;
+    const float captionLeft = form->lbl_Caption.Left() / pixel;
+    ASSERT_GE(bannerLeft - captionLeft, 150.0f);
+
+    // Each phase with its widest figures: the last reconnection, a full buffer, a fast stream.
+    const struct {
+        StatusPhase phase;
+        std::vector<int> figures;
+    } phases[] = {
+        {StatusPhase::Connecting, {-1}}, {StatusPhase::Reconnecting, {1, 2, 3}}, {StatusPhase::Buffering, {-1, 100}},
+        {StatusPhase::Ready, {-1}},      {StatusPhase::Playing, {-1, 99999}},    {StatusPhase::Stopped, {-1}},
+        {StatusPhase::Failed, {-1}},     {StatusPhase::ReconnectFailed, {-1}},
+    };
+    const StatusReason reasons[] = {
+        StatusReason::None,          StatusReason::ConnectTimeout, StatusReason::NoData,
+        StatusReason::Finished,      StatusReason::NetworkBroken,  StatusReason::CannotConnect,
+        StatusReason::UnknownFormat, StatusReason::NothingToPlay,  StatusReason::CannotPlay};
+    for (const auto& p : phases) {
+        for (StatusReason reason : reasons) {
+            for (int figure : p.figures) {
+                player->statusText = platform::StatusText(p.phase, reason, figure);
+                form->Tm_Play_Timer();
+                const QString shown = form->lbl_Caption.Caption();
+                const float width = form->lbl_Caption.Width() / pixel;
+                EXPECT_LE(width, 150.0f) << shown.toStdString();
+            }
+        }
+    }
+    player->statusText = platform::StatusText(StatusPhase::Playing, StatusReason::None, 99999);
+    form->Tm_Play_Timer();
+    EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("正在播放 12500 KB/秒"));  // what the widest rate shows
 }
 
 TEST_F(StatusTimer, ShowsTheClock) {
