@@ -27,6 +27,9 @@ if ((${#missing[@]})); then
 fi
 
 build="$1" target="$2"; shift 2
+# Paths relative to the tree, so that a fresh clone elsewhere reuses what ccache
+# compiled before.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 log=$(mktemp)
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
 rm -f "$log"
