@@ -1,11 +1,12 @@
 #pragma once
 // Where the engine starts an HLS address: it fetches the playlist itself (one
-// small GET, asynchronous on the user interface thread's event loop) and, when
-// it is a master playlist, starts on its start variant (hls_playlist.h); a
-// media playlist, or anything else that came (a playlist too large, no
-// playlist at all), starts on the address itself, so that the engine's demuxer
-// meets it and reports on it as on any other stream. A server that cannot be
-// reached or answers with an HTTP error is reported at once.
+// small GET, asynchronous on the user interface thread's event loop, while
+// the demuxer already loads the address) and, when it is a master playlist,
+// starts on its start variant (hls_playlist.h); a media playlist, or anything
+// else that came (a playlist too large, no playlist at all), stays on the
+// address itself, so that the engine's demuxer meets it and reports on it as
+// on any other stream. A server that cannot be reached or answers with an
+// HTTP error is reported at once.
 #include "platform/media_player.h"
 
 #include <QString>

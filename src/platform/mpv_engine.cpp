@@ -189,19 +189,22 @@ uint64_t MpvEngine::load(const QString& address) {
         mpv_set_property_async(mpv_, 0, "ao", MPV_FORMAT_STRING, &silent);
         silentAudioChosen_ = true;
     }
+    hlsStart_.cancel();
+    loadFile(address);
+    // An HLS address is loaded at once as it is, and fetched alongside: a media
+    // playlist, by far the most common, pays nothing for the fetch; a master
+    // playlist, whose every variant the demuxer would open, is replaced by its
+    // start variant as soon as the fetch shows it, within the same load.
     if (IsHlsAddress(address)) {
         const uint64_t serial = serial_;
-        hlsStart_.find(address, requestOptions_, [this, serial](const QString& start) {
+        hlsStart_.find(address, requestOptions_, [this, serial, address](const QString& start) {
             if (serial != serial_ || loadState_ != LoadState::Opening)
                 return;
             if (start.isEmpty())
-                facts_.loadRefused(StreamError::CannotConnect);
-            else
+                refuse(StreamError::CannotConnect);
+            else if (start != address)
                 loadFile(start);
         });
-    } else {
-        hlsStart_.cancel();
-        loadFile(address);
     }
     return serial_;
 }
@@ -220,7 +223,21 @@ void MpvEngine::loadFile(const QString& address) {
         options += QByteArray(options.isEmpty() ? "" : ",") + "demuxer-lavf-o=http_multiple=0";
     const char* command[] = {"loadfile", utf8.constData(), "replace", options.isEmpty() ? nullptr : options.constData(),
                              nullptr};
-    mpv_command_async(mpv_, Tag(LoadReply, serial_), command);
+    // A load replaced within the same serial (a master's variant) says nothing more: its
+    // reply is told apart by its own tag, and its playlist entry is no longer heard.
+    loadTag_ = NextSerial();
+    entry_ = -1;
+    mpv_command_async(mpv_, Tag(LoadReply, loadTag_), command);
+}
+
+void MpvEngine::refuse(StreamError error) {
+    // The playlist fetch failed before the demuxer said anything: its verdict, whatever
+    // it is later, is not heard, and the load under way ends.
+    hlsStart_.cancel();
+    entry_ = -1;
+    const char* command[] = {"stop", nullptr};
+    mpv_command_async(mpv_, 0, command);
+    facts_.loadRefused(error);
 }
 
 void MpvEngine::halt() {
@@ -338,7 +355,7 @@ void MpvEngine::drainEvents() {
 void MpvEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
         case MPV_EVENT_COMMAND_REPLY:
-            if (KindOf(event.reply_userdata) == LoadReply && SerialOf(event.reply_userdata) == serial_ &&
+            if (KindOf(event.reply_userdata) == LoadReply && SerialOf(event.reply_userdata) == loadTag_ &&
                 loadState_ == LoadState::Opening) {
                 entry_ = event.error < 0 ? -1 : EntryIdOf(static_cast<mpv_event_command*>(event.data)->result);
                 if (entry_ < 0)
@@ -391,6 +408,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             if (entry_ < 0 || ended->playlist_entry_id != entry_)
                 break;
             trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
+            hlsStart_.cancel();  // the demuxer's own verdict stands, not a later one of the playlist fetch
             if (ended->reason == MPV_END_FILE_REASON_EOF)
                 facts_.ended(StreamEnd::Finished, StreamError::Other);
             else if (ended->reason == MPV_END_FILE_REASON_ERROR)

@@ -6,7 +6,9 @@
 // back from mpv's threads as queued calls on the user interface thread, so
 // every call here returns at once and every fact arrives on that thread.
 // An HLS master playlist starts on one variant that the adapter picks itself
-// (hls_start.h), not on all of them as mpv's demuxer would.
+// (hls_start.h), not on all of them as mpv's demuxer would: the address is
+// loaded at once and, when the adapter's own fetch shows a master, replaced
+// by that variant within the same load.
 #include "platform/hls_start.h"
 #include "platform/media_player.h"
 #include "platform/stream_engine.h"
@@ -61,6 +63,7 @@ public:
 private:
     void trace(const QString& event) const;
     void loadFile(const QString& address);  // mpv's load of what `load` starts on
+    void refuse(StreamError error);         // the current load, refused before mpv's verdict
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
@@ -89,6 +92,7 @@ private:
     RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;
     uint64_t serial_ = 0;          // of the current load; tags replies and frames
+    uint64_t loadTag_ = 0;         // tags the reply to the latest loadfile
     int64_t entry_ = -1;           // mpv's playlist entry of the current load, once known
     int64_t startedEntry_ = -1;    // the entry mpv started last
     bool tracksKnown_ = false;     // the current load's tracks are read
