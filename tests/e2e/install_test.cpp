@@ -167,5 +167,6 @@ TEST_F(DebianPackage, StripsTheExecutableButNotTheBuildFoldersOne) {
     const QString packaged = run("readelf", {"--section-headers", "--wide", installed("/usr/bin/livetv")});
     EXPECT_TRUE(packaged.contains(".text")) << packaged.toStdString();
     EXPECT_FALSE(packaged.contains(".symtab") || packaged.contains(".debug_info")) << packaged.toStdString();
-    EXPECT_LT(QFileInfo(installed("/usr/bin/livetv")).size() * 4, QFileInfo(LIVETV_EXECUTABLE).size());
+    // (How much smaller depends on the build: about 30 times plain, 3.6 times with the sanitizers.)
+    EXPECT_LT(QFileInfo(installed("/usr/bin/livetv")).size() * 2, QFileInfo(LIVETV_EXECUTABLE).size());
 }
