@@ -31,6 +31,8 @@ public:
     // The request carries the address's user agent and referrer, as the engine's own do.
     void find(const QString& address, const RequestOptions& options, std::function<void(const QString& start)> found);
     void cancel();
+    // Whether a fetch is under way.
+    bool busy() const { return reply_ != nullptr; }
 
 private:
     void finish(QNetworkReply* reply, const QString& start);

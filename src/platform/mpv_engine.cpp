@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 namespace platform {
@@ -190,6 +192,7 @@ uint64_t MpvEngine::load(const QString& address) {
         silentAudioChosen_ = true;
     }
     hlsStart_.cancel();
+    demuxerFailed_.reset();
     loadFile(address);
     // An HLS address is loaded at once as it is, and fetched alongside: a media
     // playlist, by far the most common, pays nothing for the fetch; a master
@@ -200,10 +203,13 @@ uint64_t MpvEngine::load(const QString& address) {
         hlsStart_.find(address, requestOptions_, [this, serial, address](const QString& start) {
             if (serial != serial_ || loadState_ != LoadState::Opening)
                 return;
+            const std::optional<StreamError> failed = std::exchange(demuxerFailed_, std::nullopt);
             if (start.isEmpty())
                 refuse(StreamError::CannotConnect);
             else if (start != address)
                 loadFile(start);
+            else if (failed)
+                facts_.ended(StreamEnd::Failed, *failed);
         });
     }
     return serial_;
@@ -242,6 +248,7 @@ void MpvEngine::refuse(StreamError error) {
 
 void MpvEngine::halt() {
     hlsStart_.cancel();
+    demuxerFailed_.reset();
     if (loadState_ != LoadState::None) {
         const char* command[] = {"stop", nullptr};
         mpv_command_async(mpv_, 0, command);
@@ -408,6 +415,13 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             if (entry_ < 0 || ended->playlist_entry_id != entry_)
                 break;
             trace(QStringLiteral("end-file reason %1 error %2").arg(ended->reason).arg(ended->error));
+            if (ended->reason == MPV_END_FILE_REASON_ERROR && loadState_ == LoadState::Opening && hlsStart_.busy()) {
+                // The demuxer gave up while the playlist fetch is under way: the fetch tells
+                // a server that cannot be reached from one that answered something else.
+                entry_ = -1;
+                demuxerFailed_ = ErrorOf(ended->error);
+                break;
+            }
             hlsStart_.cancel();  // the demuxer's own verdict stands, not a later one of the playlist fetch
             if (ended->reason == MPV_END_FILE_REASON_EOF)
                 facts_.ended(StreamEnd::Finished, StreamError::Other);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -91,8 +92,10 @@ private:
     bool silentAudioChosen_ = false;
     RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;
-    uint64_t serial_ = 0;          // of the current load; tags replies and frames
-    uint64_t loadTag_ = 0;         // tags the reply to the latest loadfile
+    uint64_t serial_ = 0;   // of the current load; tags replies and frames
+    uint64_t loadTag_ = 0;  // tags the reply to the latest loadfile
+    // The demuxer's verdict on an HLS load that failed while its playlist fetch was under way.
+    std::optional<StreamError> demuxerFailed_;
     int64_t entry_ = -1;           // mpv's playlist entry of the current load, once known
     int64_t startedEntry_ = -1;    // the entry mpv started last
     bool tracksKnown_ = false;     // the current load's tracks are read
