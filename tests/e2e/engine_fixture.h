@@ -44,6 +44,17 @@ protected:
     bool waitForState(int state, int ms = StartMs) {
         return waitFor([&] { return player->playState() == state; }, ms);
     }
+    // The player's status texts, each change once, until it reports stopped;
+    // false when it did not stop within `ms`.
+    bool statusesUntilStopped(std::vector<QString>& texts, int ms) {
+        return waitFor(
+            [&] {
+                if (texts.empty() || texts.back() != player->status())
+                    texts.push_back(player->status());
+                return player->playState() == platform::psStopped;
+            },
+            ms);
+    }
     void note() {
         const int state = player->playState();
         if (states.empty() || states.back() != state)

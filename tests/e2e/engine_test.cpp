@@ -296,13 +296,7 @@ TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
     server.kill();
 
     std::vector<QString> texts;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            if (texts.empty() || texts.back() != player->status())
-                texts.push_back(player->status());
-            return player->playState() == platform::psStopped;
-        },
-        60000));
+    ASSERT_TRUE(statusesUntilStopped(texts, 60000));
     for (int attempt : {1, 2, 3})
         EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
             << "attempt " << attempt;
@@ -371,13 +365,7 @@ TEST_P(LiveHttpBreakTest, AKilledServerIsReconnectedThreeTimesThenGivenUp) {
     states = {platform::psPlaying};
     server.kill();
     std::vector<QString> texts;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            if (texts.empty() || texts.back() != player->status())
-                texts.push_back(player->status());
-            return player->playState() == platform::psStopped;
-        },
-        60000));
+    ASSERT_TRUE(statusesUntilStopped(texts, 60000));
     for (int attempt : {1, 2, 3})
         EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
             << "attempt " << attempt;

@@ -80,17 +80,6 @@ int sy(int twips) {
     return CanvasY + twips / 15;
 }
 
-// The brightest channel value in a screen rectangle.
-int brightest(const QImage& image, const QRect& r) {
-    int best = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            best = std::max({best, qRed(p), qGreen(p), qBlue(p)});
-        }
-    return best;
-}
-
 }  // namespace
 
 TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {

@@ -1,5 +1,6 @@
 #include "support/virtual_display.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,16 @@ bool waitUntil(const std::function<bool()>& condition, int ms) {
 
 int colourDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+int brightest(const QImage& image, const QRect& r) {
+    int best = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            best = std::max({best, qRed(p), qGreen(p), qBlue(p)});
+        }
+    return best;
 }
 
 QRect inkBounds(const QImage& image, const QRect& region) {

@@ -58,6 +58,9 @@ bool waitUntil(const std::function<bool()>& condition, int ms);
 // Colour distance between two pixels, the largest of the three channel differences.
 int colourDistance(QRgb a, QRgb b);
 
+// The brightest channel value of the pixels of `r` (0 when `r` is empty).
+int brightest(const QImage& image, const QRect& r);
+
 // The smallest rectangle holding every pixel of `region` that is not black
 // (a null rectangle when all of it is).
 QRect inkBounds(const QImage& image, const QRect& region);

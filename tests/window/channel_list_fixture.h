@@ -5,6 +5,7 @@
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
 #include "platform/errors.h"
+#include "support/virtual_display.h"
 #include "support/window_fixture.h"
 
 #include <QCoreApplication>
@@ -110,15 +111,7 @@ protected:
     // The brightest channel value inside a twip rectangle: 255 where white text
     // is drawn, 127 for grey text, 21 for the bare panel.
     int brightest(float x1, float y1, float x2, float y2) const {
-        const QImage image = shot();
-        const QRect r = pixels({x1, y1, x2, y2});
-        int best = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                best = std::max({best, qRed(p), qGreen(p), qBlue(p)});
-            }
-        return best;
+        return ::brightest(shot(), pixels({x1, y1, x2, y2}));
     }
     // Brightest pixel of the text printed at a cell or a link anchor.
     int textBrightness(TwipPoint at) const {
