@@ -14,7 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -25,13 +26,20 @@ constexpr int StartDeadlineMs = 30000;
 constexpr int GapMs = 500;
 constexpr int RandomGapMs = 2000;
 
+// Runs the event loop as the program does (events are handled as they come,
+// not at a polling pace, which would add its period to every measured start)
+// until `done` or `ms` have passed.
 void RunFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    QEventLoop loop;
+    QTimer check;
+    check.callOnTimeout([&] {
+        if (done() || clock.elapsed() >= ms)
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         if (mpv_initialize(mpv_) < 0)
             throw RuntimeError("the media engine could not be started");
         frames_ = std::make_unique<MpvFrames>(
-            mpv_, [this](const QImage& frame, uint64_t ticket) { deliverFrame(frame, ticket); });
+            mpv_, [this](const QImage& frame, uint64_t load) { deliverFrame(frame, load); });
     } catch (...) {
         mpv_terminate_destroy(mpv_);
         throw;
@@ -167,6 +167,7 @@ void MpvEngine::setPrerolling(bool on) {
     if (on == prerolling_)
         return;
     prerolling_ = on;
+    frames_->setTraced(!on);
     int mute = on;
     mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
 }
@@ -174,6 +175,10 @@ void MpvEngine::setPrerolling(bool on) {
 void MpvEngine::setVolume(int volume) {
     double value = std::clamp(volume, 0, 100);
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvEngine::setViewShape(QSize shape) {
+    frames_->setViewShape(shape.width(), shape.height());
 }
 
 uint64_t MpvEngine::load(const QString& address) {
@@ -233,6 +238,7 @@ void MpvEngine::loadFile(const QString& address) {
     // reply is told apart by its own tag, and its playlist entry is no longer heard.
     loadTag_ = NextSerial();
     entry_ = -1;
+    frames_->expectLoad(serial_);
     mpv_command_async(mpv_, Tag(LoadReply, loadTag_), command);
 }
 
@@ -256,7 +262,7 @@ void MpvEngine::halt() {
     loadState_ = LoadState::None;
     entry_ = -1;  // whatever mpv still says about it is no longer heard
     picture_ = QImage();
-    frames_->setTicket(0);
+    frames_->close();
 }
 
 void MpvEngine::removePicture() {
@@ -319,11 +325,11 @@ void MpvEngine::wakeUp() {
             receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
-void MpvEngine::deliverFrame(const QImage& frame, uint64_t ticket) {
+void MpvEngine::deliverFrame(const QImage& frame, uint64_t load) {
     {
         std::lock_guard guard(frameLock_);
         newestFrame_ = frame;
-        newestTicket_ = ticket;
+        newestLoad_ = load;
     }
     if (!framePending_.exchange(true))
         QMetaObject::invokeMethod(
@@ -333,13 +339,13 @@ void MpvEngine::deliverFrame(const QImage& frame, uint64_t ticket) {
 void MpvEngine::takeFrame() {
     framePending_ = false;
     QImage frame;
-    uint64_t ticket = 0;
+    uint64_t load = 0;
     {
         std::lock_guard guard(frameLock_);
         std::swap(frame, newestFrame_);
-        ticket = newestTicket_;
+        load = newestLoad_;
     }
-    if (loadState_ != LoadState::Loaded || ticket != serial_ || frame.isNull())
+    if (loadState_ != LoadState::Loaded || load != serial_ || frame.isNull())
         return;  // drawn for a load that has been replaced since
     const bool first = picture_.isNull();
     picture_ = frame;
@@ -396,9 +402,6 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         case MPV_EVENT_FILE_LOADED:
             if (loadState_ == LoadState::Opening && entry_ >= 0 && startedEntry_ == entry_) {
                 loadState_ = LoadState::Loaded;
-                frames_->setTicket(serial_);  // the frames from here on are this load's, from a key frame on
-                if (!prerolling_)
-                    frames_->traceNextFrame();
                 mpv_get_property_async(mpv_, Tag(TracksReply, serial_), "track-list", MPV_FORMAT_NODE);
                 facts_.loaded();
             }

@@ -44,6 +44,8 @@ public:
     // A preroll is muted, and its trace lines are marked "preroll.".
     void setPrerolling(bool on);
     void setVolume(int volume);  // 0..100
+    // See MpvFrames::setViewShape.
+    void setViewShape(QSize shape);
     // The request settings of the loads from now on (mpv's per-file options).
     void setRequestOptions(const RequestOptions& options) { requestOptions_ = options; }
 
@@ -68,7 +70,7 @@ private:
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    void deliverFrame(const QImage& frame, uint64_t ticket);  // render thread
+    void deliverFrame(const QImage& frame, uint64_t load);  // render thread
     void takeFrame();
     void tracksRead(const mpv_node& list);
     void reportSound();
@@ -83,7 +85,7 @@ private:
     std::atomic<bool> wakePending_{false};
     std::mutex frameLock_;  // the newest frame, handed over from the render thread
     QImage newestFrame_;
-    uint64_t newestTicket_ = 0;
+    uint64_t newestLoad_ = 0;
     std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 

@@ -53,6 +53,7 @@ MpvPlayer::~MpvPlayer() {
 std::unique_ptr<MpvStream> MpvPlayer::makeStream() {
     auto stream = std::make_unique<MpvStream>(silentAudio_);
     stream->setVolume(volume_);
+    stream->setViewShape(viewShape());
     watch(*stream);
     return stream;
 }
@@ -87,6 +88,20 @@ void MpvPlayer::watch(MpvStream& stream) {
 
 void MpvPlayer::setStretchToFit(bool on) {
     view_->setStretchToFit(on);
+    shapeStreams();
+}
+
+// A picture that fills the view may start in the view's shape before its own
+// size is known; one shown at its own size may not.
+QSize MpvPlayer::viewShape() const {
+    return view_->stretchesToFit() ? view_->size() : QSize();
+}
+
+void MpvPlayer::shapeStreams() {
+    for (MpvStream* stream : {stream_.get(), spare_.get()}) {
+        if (stream)
+            stream->setViewShape(viewShape());
+    }
 }
 
 void MpvPlayer::setSettingsVolume(int volume) {
@@ -142,6 +157,7 @@ void MpvPlayer::Move(float left, float top, float width, float height) {
                        std::max(0, qRound(height / y)));
     if (still_)
         still_->setGeometry(view_->rect());
+    shapeStreams();
 }
 
 void MpvPlayer::showStillPicture() {

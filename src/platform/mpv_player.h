@@ -55,6 +55,8 @@ public:
 
 private:
     std::unique_ptr<MpvStream> makeStream();
+    QSize viewShape() const;
+    void shapeStreams();  // tells each stream the view's shape
     void watch(MpvStream& stream);
     bool startPrerolled(const QString& address);  // false when `address` is not prerolled
     void dropPreroll(const QString& why);

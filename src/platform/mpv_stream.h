@@ -32,6 +32,8 @@ public:
     // status again as the player's own.
     void setPrerolling(bool on);
     void setVolume(int volume) { engine_.setVolume(volume); }  // 0..100
+    // The shape of the view its pictures fill, or an empty size (see MpvFrames::setViewShape).
+    void setViewShape(QSize shape) { engine_.setViewShape(shape); }
 
     // A fresh start: retries counted anew. The request settings go with every
     // load of this address.

@@ -18,6 +18,7 @@ public:
     void showFrame(const QImage& frame, uint64_t stream);
     void clear();  // black
     void setStretchToFit(bool on);
+    bool stretchesToFit() const { return stretchToFit_; }
 
     // Key presses with Windows key codes and the Shift (1) / Ctrl (2) / Alt (4) mask.
     std::function<void(int16_t KeyCode, int16_t Shift)> keyDown;

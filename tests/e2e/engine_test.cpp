@@ -1,10 +1,12 @@
 // The media player over libmpv, against real streams on 127.0.0.1: what its
 // picture shows, and the playState and status the window reads.
 #include "engine_fixture.h"
+#include "support/fixed_http_server.h"
 #include "support/stream_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <algorithm>
@@ -29,10 +31,16 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     EXPECT_EQ(player->status(), QStringLiteral("正在连接…"));
 
     ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
-    // connecting, then buffering until a key frame, then (maybe seen) ready, then playing
-    std::vector<int> order = states;
-    std::erase(order, platform::psReady);
-    EXPECT_EQ(order, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
+    // connecting, then buffering until a key frame, then ready, then playing; a
+    // stream whose first picture comes with its header passes buffering and
+    // ready within one turn of the event loop, where they cannot be seen
+    const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
+                                  platform::psPlaying};
+    std::vector<size_t> steps;
+    for (int state : states)
+        steps.push_back(std::find(course.begin(), course.end(), state) - course.begin());
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()) && steps.front() == 0 && steps.back() == 3)
+        << testing::PrintToString(states);
 
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
     EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在播放"))) << player->status().toStdString();
@@ -154,6 +162,64 @@ TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
     EXPECT_GT(nonBlackPixels(shown.copy(barWidth + 2, 0, PlayerWidth - 2 * barWidth - 4, PlayerHeight / 2)), 100);
     EXPECT_EQ(nonBlackPixels(shown.copy(0, PlayerHeight / 2, PlayerWidth, PlayerHeight / 2)), 0)
         << "outside the player";
+}
+
+// mpv tells a video's size only after its first frame is drawn; the first
+// frame is still shown at once (not lost for want of a size), and drawn again
+// at the video's own resolution as soon as that is known. The clip has one
+// frame every 4 s: first fine stripes, then blue; the player is as large as
+// the video, so the stripes on screen are sharp only when drawn at its size.
+TEST_F(EngineTest, TheFirstFrameIsShownAtOnceThenAtItsOwnResolution) {
+    const QString clip =
+        MediaFile(QStringLiteral("stripes-then-blue.ts"),
+                  {"-f", "lavfi", "-i",
+                   "nullsrc=s=960x720:r=1/4:d=40,geq=lum='if(eq(N\\,0)\\,if(lt(mod(X\\,4)\\,2)\\,16\\,235)\\,41)':"
+                   "cb='if(eq(N\\,0)\\,128\\,240)':cr='if(eq(N\\,0)\\,128\\,110)'",
+                   "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-g", "1", "-f", "mpegts"});
+    ASSERT_FALSE(clip.isEmpty());
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    FixedHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.serve(QStringLiteral("first.ts"), 200, file.readAll(), "video/mp2t");
+    constexpr int Width = 960, Height = 720;
+    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    form.Move(0, 0, Width * x, Height * y);
+    box.Move(0, 0, Width * x, Height * y);
+    player->Move(0, 0, Width * x, Height * y);
+    const auto shown = [&] { return box.widget()->grab(QRect(0, 0, Width, Height)).toImage(); };
+    // Of the pixels of the middle row: how many are stripes' black or white, how many blue.
+    const auto count = [&](const QImage& image, bool blue) {
+        int found = 0;
+        for (int column = 0; column < Width; ++column) {
+            const QRgb pixel = image.pixel(column, Height / 2);
+            found += blue ? qBlue(pixel) > 150 && qRed(pixel) < 100 : qGray(pixel) < 40 || qGray(pixel) > 215;
+        }
+        return found;
+    };
+
+    player->setURL(server.url(QStringLiteral("first.ts")));
+    // (The stripes are 2 pixels wide: every 4th pixel may be black in a sharp picture.)
+    QImage first;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            first = shown();
+            return count(first, true) > 0 || qGray(first.pixel(Width / 2, Height / 2)) > 100 ||
+                   qGray(first.pixel(Width / 2 + 2, Height / 2)) > 100;
+        },
+        StartMs));
+    EXPECT_EQ(count(first, true), 0) << "the first picture is the second frame";
+    // Within a second the stripes are sharp, well before the next frame is due.
+    int sharp = 0;
+    waitFor(
+        [&] {
+            sharp = count(shown(), false);
+            return sharp > Width * 9 / 10;
+        },
+        1000);
+    EXPECT_GT(sharp, Width * 9 / 10);
+    // and the stream goes on to its next frame
+    EXPECT_TRUE(waitFor([&] { return count(shown(), true) > Width * 9 / 10; }, 10000));
 }
 
 TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
