@@ -177,18 +177,32 @@ class StreamServer:
 
 # ---- the screen ----
 
+def poll(find, timeout, period):
+    """Calls find() every `period` seconds until it gives something other than
+    None, and returns that; None when `timeout` seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(period)
+    return None
+
+
 class Display:
-    def __init__(self, width, height):
+    """A virtual screen (Xvfb) of its own; with `black`, an empty screen stays
+    black (-br), so that only a picture lights it."""
+
+    def __init__(self, width, height, black=False):
         self.width, self.height = width, height
-        for number in range(90, 140):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        for number in range(90, 250):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
                 break
         self.name = f":{number}"
-        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"] +
+                                        (["-br"] if black else []),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}") and time.monotonic() < deadline:
-            time.sleep(0.05)
+        poll(lambda: True if os.path.exists(f"/tmp/.X11-unix/X{number}") else None, 10, 0.05)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
 
@@ -242,13 +256,7 @@ class ScreenWatch:
             return next((t for t in self.clean_at if t >= since), None)
 
     def wait_clean_after(self, since, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.first_clean_after(since)
-            if found is not None:
-                return found
-            time.sleep(0.02)
-        return None
+        return poll(lambda: self.first_clean_after(since), timeout, 0.02)
 
     def wait_dark(self, timeout=5):
         """Until a frame shows no clean picture (the last start has gone)."""

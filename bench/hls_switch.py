@@ -37,7 +37,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from channel_switch import AS_NOBODY, MpvIpc, channel_list_dwell  # noqa: E402
+from channel_switch import AS_NOBODY, Display, MpvIpc, channel_list_dwell, poll  # noqa: E402
 
 HLS_LIVE = "hls/v0/index.m3u8"  # as the tests name it (tests/support/media_http_server.h)
 HLS_MASTER = "hls/master.m3u8"  # its three variants
@@ -49,27 +49,6 @@ SERVER_ADDRESS, CLIENT_ADDRESS = "10.233.0.1", "10.233.0.2"
 
 
 # ---- the screen ----
-
-class Display:
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        for number in range(150, 250):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-                break
-        self.name = f":{number}"
-        # -br: a black empty screen, so that only a picture lights it
-        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-                                         "-br"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{number}") and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.env = dict(os.environ, DISPLAY=self.name)
-        self.env.pop("QT_QPA_PLATFORM", None)
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
-
 
 class ScreenClock:
     """Every frame of the screen's top-left quarter (where each player shows
@@ -108,13 +87,7 @@ class ScreenClock:
         return None
 
     def wait_moving(self, since, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.moving_after(since)
-            if found is not None:
-                return found
-            time.sleep(0.05)
-        return None
+        return poll(lambda: self.moving_after(since), timeout, 0.05)
 
     def wait_dark(self, timeout=10):
         deadline = time.monotonic() + timeout
@@ -225,7 +198,7 @@ def vlc_starts(display, screen, url, count):
 def client(args):
     """Every measurement against one address; prints them as JSON."""
     width, height = map(int, args.size.split("x"))
-    display = Display(width, height)
+    display = Display(width, height, black=True)
     screen = ScreenClock(display)
     results = {}
     try:

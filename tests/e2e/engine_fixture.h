@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,25 @@ protected:
                 return player->playState() == platform::psStopped;
             },
             ms);
+    }
+    // For 6 s the picture keeps changing (more than 10 new pictures), and the
+    // player is never connecting or stopped (a loaded machine may buffer a
+    // moment) from the last reset of `states` on; it is playing at the end.
+    void expectPlaysOn() {
+        QImage last = picture();
+        int changes = 0;
+        waitFor(
+            [&] {
+                const QImage now = picture();
+                changes += now != last;
+                last = now;
+                return false;
+            },
+            6000);
+        EXPECT_GT(changes, 10);
+        EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
+        EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
+        EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
     }
     void note() {
         const int state = player->playState();

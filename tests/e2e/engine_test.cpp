@@ -49,20 +49,7 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     // fetched again for its new segments): new pictures, never connecting or
     // stopped again (a loaded machine may buffer a moment).
     states = {platform::psPlaying};
-    QImage last = picture();
-    int changes = 0;
-    waitFor(
-        [&] {
-            const QImage now = picture();
-            changes += now != last;
-            last = now;
-            return false;
-        },
-        6000);
-    EXPECT_GT(changes, 10);
-    EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    expectPlaysOn();
 
     QRegularExpressionMatch rate;
     ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
@@ -464,20 +451,7 @@ TEST_P(HlsTest, ASegmentAnswered404IsSkippedAndTheStreamPlaysOn) {
     const QString after = QStringLiteral("hls/v0/seg%1.ts").arg(number + 2);
     EXPECT_TRUE(
         waitFor([&] { return server.requests().filter(QStringLiteral("GET /%1 2").arg(after)).size() > 0; }, 20000));
-    QImage last = picture();
-    int changes = 0;
-    waitFor(
-        [&] {
-            const QImage now = picture();
-            changes += now != last;
-            last = now;
-            return false;
-        },
-        6000);
-    EXPECT_GT(changes, 10);
-    EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    expectPlaysOn();
 }
 
 TEST_P(HlsTest, AStreamWithoutDataForTwentySecondsIsReconnected) {
