@@ -62,7 +62,8 @@ public:
     QString HoverItem;
     int16_t WheelRest = 0;  // wheel turn not yet spent on a page, eighths of a degree
     // ---- catalogue ----
-    QString CatalogueNotice;  // shown as the status caption until a channel starts
+    QString CatalogueNotice;    // shown as the status caption until a channel starts
+    uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;
@@ -87,6 +88,8 @@ public:
 
     // catalogue/
     void Form_DragDrop(const QString& Source);
+    void OpenRememberedPlaylist(const QString& Source);  // one still downloading at start
+    void ReadPlaylist(const QString& Source, bool Remembered);
 
     // playback/
     void List_Menu_Click();

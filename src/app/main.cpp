@@ -41,5 +41,7 @@ int main(int argc, char* argv[]) {
     // For start-up timing: when the first page of channels is on screen.
     platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();
+    if (!start.pending.isEmpty())
+        window.OpenRememberedPlaylist(start.pending);
     return app.exec();
 }

@@ -19,9 +19,17 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
     // A download runs in an event loop, which needs an application object; the
     // window's own comes later.
     std::optional<QCoreApplication> application;
-    if (platform::IsNetworkSource(source))
+    if (platform::IsNetworkSource(source) && !QCoreApplication::instance())
         application.emplace(argc, argv);
-    const platform::PlaylistBytes fetched = platform::FetchPlaylistNow(source);
+    // The remembered playlist may hold a window only a moment; the channel
+    // listing has no window to show meanwhile.
+    const bool holdsWindow = !given && !options.listChannels;
+    const platform::PlaylistBytes fetched =
+        platform::FetchPlaylistNow(source, holdsWindow ? RememberedPlaylistWaitMs : platform::PlaylistTimeoutMs);
+    if (holdsWindow && fetched.timedOut) {
+        start.pending = source;
+        return start;
+    }
     const catalogue::OpenedPlaylist opened = catalogue::UseFetchedPlaylist(fetched);
 
     if (opened.error.isEmpty()) {
@@ -41,7 +49,7 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
         start.messages << QStringLiteral(
                               "cannot open the remembered playlist \"%1\": %2; showing the built-in channels")
                               .arg(shown, why);
-        start.notice = QStringLiteral("上次的播放列表无法打开（%1），显示内置频道").arg(opened.reason);
+        start.notice = catalogue::RememberedPlaylistFailed(opened.reason);
     }
     return start;
 }

@@ -31,4 +31,8 @@ OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched) {
     return opened;
 }
 
+QString RememberedPlaylistFailed(const QString& reason) {
+    return QStringLiteral("上次的播放列表无法打开（%1），显示内置频道").arg(reason);
+}
+
 }  // namespace catalogue

@@ -20,4 +20,8 @@ struct OpenedPlaylist {
 // of it can be played.
 OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched);
 
+// The status caption when the playlist remembered from the last run cannot be
+// opened at start, `reason` in the interface's words.
+QString RememberedPlaylistFailed(const QString& reason);
+
 }  // namespace catalogue

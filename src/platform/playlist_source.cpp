@@ -64,7 +64,8 @@ PlaylistBytes readFile(const QString& source) {
 class Download : public QObject {
 public:
     // A download that deletes itself once done, or one that its maker deletes.
-    Download(const QString& source, QObject* parent, bool selfDeleting, std::function<void(const PlaylistBytes&)> done)
+    Download(const QString& source, QObject* parent, bool selfDeleting, int timeoutMs,
+             std::function<void(const PlaylistBytes&)> done)
         : QObject(parent), done_(std::move(done)), selfDeleting_(selfDeleting) {
         result_.source = source;
         result_.fromNetwork = true;
@@ -75,13 +76,14 @@ public:
         QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] { take(); });
         QObject::connect(reply_, &QNetworkReply::finished, this, [this] { finish(); });
         limit_.setSingleShot(true);
-        QObject::connect(&limit_, &QTimer::timeout, this, [this] {
-            const int seconds = PlaylistTimeoutMs / 1000;
+        QObject::connect(&limit_, &QTimer::timeout, this, [this, timeoutMs] {
+            const QString seconds = QString::number(timeoutMs / 1000.0);
             setError(result_, QStringLiteral("no complete answer within %1 s").arg(seconds),
                      QStringLiteral("%1 秒内未下载完").arg(seconds));
+            result_.timedOut = true;
             end();
         });
-        limit_.start(PlaylistTimeoutMs);
+        limit_.start(timeoutMs);
     }
 
 private:
@@ -149,15 +151,15 @@ void FetchPlaylist(const QString& source, Control& owner, std::function<void(con
         return;
     }
     // The download belongs to the owner's widget: it ends, unanswered, when that goes.
-    new Download(source, owner.widget(), true, std::move(done));
+    new Download(source, owner.widget(), true, PlaylistTimeoutMs, std::move(done));
 }
 
-PlaylistBytes FetchPlaylistNow(const QString& source) {
+PlaylistBytes FetchPlaylistNow(const QString& source, int timeoutMs) {
     if (!IsNetworkSource(source))
         return readFile(source);
     PlaylistBytes result;
     QEventLoop loop;
-    const Download download(source, nullptr, false, [&](const PlaylistBytes& r) {
+    const Download download(source, nullptr, false, timeoutMs, [&](const PlaylistBytes& r) {
         result = r;
         loop.quit();
     });

@@ -20,8 +20,9 @@ struct PlaylistBytes {
     QString source;  // the address, or the local file's absolute path
     bool fromNetwork = false;
     QByteArray bytes;
-    QString error;   // why it could not be read, in English for the command line; empty on success
-    QString reason;  // the same in the interface's words
+    QString error;          // why it could not be read, in English for the command line; empty on success
+    QString reason;         // the same in the interface's words
+    bool timedOut = false;  // no complete answer within the time limit
 };
 
 // Whether `source` names a playlist on the network (http:// or https://).
@@ -31,8 +32,9 @@ bool IsNetworkSource(const QString& source);
 // calls `done` on the UI thread once, unless `owner` is gone by then. A local
 // file is read at once, before this returns.
 void FetchPlaylist(const QString& source, Control& owner, std::function<void(const PlaylistBytes&)> done);
-// The same, waiting for the result (a QCoreApplication must exist).
-PlaylistBytes FetchPlaylistNow(const QString& source);
+// The same, waiting for the result (a QCoreApplication must exist); a download
+// is given up after `timeoutMs`.
+PlaylistBytes FetchPlaylistNow(const QString& source, int timeoutMs = PlaylistTimeoutMs);
 
 // The playlist last opened successfully: its path or address, empty when none.
 QString RememberedPlaylist();

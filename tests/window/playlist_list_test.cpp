@@ -1,13 +1,16 @@
 // The channel list with a playlist in use: long names stay in their cells,
 // the wheel and the page keys turn pages, a click hands the player the
-// channel's address with its request settings, a drop opens a playlist, and a
-// remembered playlist that fails says why in the status caption.
+// channel's address with its request settings, a drop opens a playlist, a
+// remembered playlist that fails says why in the status caption, and one that
+// is slow to download does not hold the start.
 #include "app/start_catalogue.h"
 #include "catalogue/catalogue.h"
 #include "channel_list/preroll_dwell.h"
 #include "channel_list_fixture.h"
 #include "platform/playlist_source.h"
+#include "support/fixed_http_server.h"
 #include "support/unreachable_port.h"
+#include "support/virtual_display.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -241,4 +244,76 @@ TEST_F(PlaylistOpening, ARememberedPlaylistThatFailsGivesTheBuiltInListAndSaysWh
     pressOn(1);
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), player->statusText);
+}
+
+TEST_F(PlaylistOpening, ARememberedPlaylistSlowToDownloadDoesNotHoldTheStart) {
+    UnreachablePort silent;
+    ASSERT_TRUE(silent.ok());
+    const QString address = QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(silent.port());
+    platform::RememberPlaylist(address);
+
+    const StartCatalogue start = OpenStartCatalogue(CommandLineResult{}, 0, nullptr);
+    EXPECT_EQ(start.exitCode, -1);
+    EXPECT_EQ(start.pending.toStdString(), address.toStdString());
+    EXPECT_TRUE(start.messages.isEmpty()) << start.messages.join("; ").toStdString();
+    EXPECT_TRUE(start.notice.isEmpty());
+    EXPECT_FALSE(catalogue::IsPlaylist());
+    EXPECT_EQ(platform::RememberedPlaylist(), address);
+}
+
+// The window opens a remembered playlist that was still downloading at start:
+// its list replaces the built-in one when it comes, or the caption says why not.
+TEST_F(PlaylistOpening, TheWindowOpensTheRememberedPlaylistWhenItArrives) {
+    FixedHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.serve(
+        QStringLiteral("list.m3u"), 200,
+        "#EXTM3U\n#EXTINF:-1,Remote One\nhttp://127.0.0.1:9/one\n#EXTINF:-1,Remote Two\nhttp://127.0.0.1:9/two\n");
+    server.serve(QStringLiteral("gone.m3u"), 404, "not here");
+    platform::RememberPlaylist(server.url("list.m3u"));
+    threePages(1);
+
+    form->OpenRememberedPlaylist(server.url("list.m3u"));
+    form->Tm_Play_Timer();
+    EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("正在打开上次的播放列表…"));
+    EXPECT_TRUE(waitUntil([] { return catalogue::IsPlaylist(); }, 10000));
+    EXPECT_EQ(catalogue::Count(), 2);
+    EXPECT_EQ(name(1), "Remote One");
+    form->Tm_Play_Timer();
+    EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("已打开播放列表：2 个频道"));
+
+    catalogue::UseBuiltIn();
+    form->OpenRememberedPlaylist(server.url("gone.m3u"));
+    EXPECT_TRUE(waitUntil([&] { return form->CatalogueNotice.contains(QStringLiteral("无法打开")); }, 10000));
+    form->Tm_Play_Timer();
+    EXPECT_EQ(form->lbl_Caption.Caption(),
+              QStringLiteral("上次的播放列表无法打开（服务器回答 HTTP 404），显示内置频道"));
+    EXPECT_FALSE(catalogue::IsPlaylist());
+    EXPECT_EQ(platform::RememberedPlaylist(), server.url("list.m3u"));
+}
+
+// A playlist dropped while the remembered one is still on its way stays: the
+// late answer is not heard.
+TEST_F(PlaylistOpening, APlaylistDroppedMeanwhileIsNotReplacedByTheLateRememberedOne) {
+    FixedHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.serve(QStringLiteral("list.m3u"), 200, "#EXTM3U\n#EXTINF:-1,Remote One\nhttp://127.0.0.1:9/one\n");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("dropped.m3u");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n#EXTINF:-1,Dropped One\nhttp://127.0.0.1:9/a\n#EXTINF:-1,Dropped Two\nhttp://127.0.0.1:9/b\n");
+    file.close();
+    threePages(1);
+
+    form->OpenRememberedPlaylist(server.url("list.m3u"));
+    drop(QUrl::fromLocalFile(path));
+    ASSERT_EQ(catalogue::Count(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }, 10000));
+    pump(500);  // the remembered playlist's answer arrives and is not heard
+    EXPECT_EQ(catalogue::Count(), 2);
+    EXPECT_EQ(name(1), "Dropped One");
+    EXPECT_EQ(platform::RememberedPlaylist(), path);
+    form->Tm_Play_Timer();
+    EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("已打开播放列表：2 个频道"));
 }
