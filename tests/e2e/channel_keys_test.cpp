@@ -5,7 +5,6 @@
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,12 +31,7 @@ protected:
     QString address(const char* path) const {
         return QStringLiteral("mms://127.0.0.1:%1/%2").arg(server->port()).arg(QLatin1String(path));
     }
-    QStringList traceLines() const {
-        QFile file(trace);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList traceLines() const { return TraceLines(trace); }
     // The addresses set, in order, and for each whether a preroll served it.
     struct Start {
         QString address;

@@ -56,11 +56,8 @@ Outcome Livetv(const QStringList& arguments, const QString& config) {
 
 // The trace's events, in order, without their times.
 QStringList traceEvents(const QString& trace) {
-    QFile file(trace);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QStringList events;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : TraceLines(trace))
         events << line.section(' ', 1);
     return events;
 }

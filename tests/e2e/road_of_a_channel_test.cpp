@@ -7,7 +7,6 @@
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,12 +71,7 @@ protected:
         return waitUntil([&] { return condition(display->screenshot()); }, ms);
     }
 
-    QStringList traceLines() const {
-        QFile file(trace);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList traceLines() const { return TraceLines(trace); }
     bool traced(const QString& event, int ms = Patience) {
         return waitUntil([&] { return traceLines().filter(event).size() > 0; }, ms);
     }

@@ -2,7 +2,6 @@
 // screen (the start-up benchmark reads it), and notes it once.
 #include "support/virtual_display.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,11 +10,8 @@ namespace {
 constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21), Marked = qRgb(112, 168, 12);
 
 int linesOf(const QString& trace, const QString& event) {
-    QFile file(trace);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     int count = 0;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : TraceLines(trace))
         if (line.section(' ', 1) == event)
             ++count;
     return count;

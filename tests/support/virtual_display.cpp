@@ -11,6 +11,13 @@
 #include <X11/extensions/Xfixes.h>
 #include <cstdlib>
 
+QStringList TraceLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
 bool waitUntil(const std::function<bool()>& condition, int ms) {
     QElapsedTimer clock;
     clock.start();

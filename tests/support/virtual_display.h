@@ -52,6 +52,10 @@ private:
     QString output_;
 };
 
+// The lines of the program's trace file (LIVETV_TRACE), each "milliseconds
+// event"; none while the file does not exist.
+QStringList TraceLines(const QString& path);
+
 // Runs the event loop until `condition` holds or `ms` pass; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, int ms);
 
