@@ -24,8 +24,6 @@ import argparse
 import bisect
 import os
 import random
-import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,7 +32,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from channel_switch import AS_NOBODY, Display, MpvIpc, StreamServer, first_key_frame  # noqa: E402
+from channel_switch import Cvlc, Display, MpvIpc, StreamServer, first_key_frame  # noqa: E402
 
 # Catalogue entry, server letter, path and colour of each channel, in catalogue order.
 CHANNELS = [(10, "A", "zb25", (255, 0, 0)), (11, "C", "gztv_english", (0, 255, 0)),
@@ -217,26 +215,17 @@ def mpv(display, servers, watch, rounds, extra=()):
 
 
 def vlc(display, servers, watch, rounds):
-    home = tempfile.mkdtemp(prefix="bench-vlc-")
-    os.chmod(home, 0o777)
     # mmsh:// is VLC's name for the HTTP variant; with mms:// it tries MMS over TCP and UDP first.
-    player = subprocess.Popen(AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--vout=xcb_x11", "--no-video-title-show",
-                                           "--video-x=0", "--video-y=0", "--zoom=3.2"] +
-                              [servers.url(i, "mmsh") for i in range(len(CHANNELS))],
-                              env=dict(display.env, HOME=home), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, start_new_session=True)
+    player = Cvlc(display, ["--zoom=3.2"] + [servers.url(i, "mmsh") for i in range(len(CHANNELS))])
 
     def press(step):
-        player.stdin.write(b"next\n" if step > 0 else b"prev\n")
-        player.stdin.flush()
+        player.send("next" if step > 0 else "prev")
 
     try:
         first, in_row, _ = zap(rounds, press, watch, time.monotonic() - 1)
         return [("first press of a direction", first), ("presses after it, same direction", in_row)], None
     finally:
-        os.killpg(player.pid, signal.SIGKILL)
-        player.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        player.close()
 
 
 def summary(values):

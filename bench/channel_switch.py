@@ -363,30 +363,44 @@ def mpv_starts(display, screen, server, count):
     return keyed, on_screen
 
 
+class Cvlc:
+    """cvlc with its rc interface on the screen's top-left corner, as nobody when
+    run as root, with a home folder of its own; `extra`: more arguments."""
+
+    def __init__(self, display, extra=()):
+        self.home = tempfile.mkdtemp(prefix="bench-vlc-")
+        os.chmod(self.home, 0o777)
+        self.process = subprocess.Popen(
+            AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--vout=xcb_x11", "--no-video-title-show", "--video-x=0",
+                         "--video-y=0"] + list(extra),
+            env=dict(display.env, HOME=self.home), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        time.sleep(1)
+
+    def send(self, line):
+        self.process.stdin.write(f"{line}\n".encode())
+        self.process.stdin.flush()
+
+    def close(self):
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
 def vlc_starts(display, screen, server, count):
-    home = tempfile.mkdtemp(prefix="bench-vlc-")
-    os.chmod(home, 0o777)
-    vlc = subprocess.Popen(AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--vout=xcb_x11", "--no-video-title-show",
-                                        "--video-x=0", "--video-y=0"],
-                           env=dict(display.env, HOME=home), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, start_new_session=True)
-    time.sleep(1)
+    vlc = Cvlc(display)
     on_screen = []
     for i in range(count):
         screen.wait_dark()
         random_phase()
         start = time.monotonic()
         # mmsh:// is VLC's name for the HTTP variant; with mms:// it tries MMS over TCP and UDP first.
-        vlc.stdin.write(f"add {server.url(('zb11', 'zb12')[i % 2], 'mmsh')}\n".encode())
-        vlc.stdin.flush()
+        vlc.send(f"add {server.url(('zb11', 'zb12')[i % 2], 'mmsh')}")
         seen = screen.wait_clean_after(start, 30)
         on_screen.append(seen - start if seen else None)
         time.sleep(1.5)
-        vlc.stdin.write(b"stop\n")
-        vlc.stdin.flush()
-    os.killpg(vlc.pid, signal.SIGKILL)
-    vlc.wait()
-    shutil.rmtree(home, ignore_errors=True)
+        vlc.send("stop")
+    vlc.close()
     return on_screen
 
 

@@ -27,8 +27,6 @@ import argparse
 import json
 import os
 import re
-import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -37,7 +35,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from channel_switch import AS_NOBODY, Display, MpvIpc, channel_list_dwell, poll  # noqa: E402
+from channel_switch import Cvlc, Display, MpvIpc, channel_list_dwell, poll  # noqa: E402
 
 HLS_LIVE = "hls/v0/index.m3u8"  # as the tests name it (tests/support/media_http_server.h)
 HLS_MASTER = "hls/master.m3u8"  # its three variants
@@ -171,27 +169,17 @@ def mpv_starts(display, screen, url, count):
 
 
 def vlc_starts(display, screen, url, count):
-    home = tempfile.mkdtemp(prefix="bench-vlc-")
-    os.chmod(home, 0o777)
-    vlc = subprocess.Popen(AS_NOBODY + ["cvlc", "-I", "rc", "--rc-fake-tty", "--vout=xcb_x11", "--no-video-title-show",
-                                        "--video-x=0", "--video-y=0"],
-                           env=dict(display.env, HOME=home), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, start_new_session=True)
-    time.sleep(1)
+    vlc = Cvlc(display)
     on_screen = []
     for _ in range(count):
         screen.wait_dark()
         start = time.time()
-        vlc.stdin.write(f"add {url}\n".encode())
-        vlc.stdin.flush()
+        vlc.send(f"add {url}")
         seen = screen.wait_moving(start, 30)
         on_screen.append(seen - start if seen else None)
         time.sleep(HOLD)
-        vlc.stdin.write(b"stop\n")
-        vlc.stdin.flush()
-    os.killpg(vlc.pid, signal.SIGKILL)
-    vlc.wait()
-    shutil.rmtree(home, ignore_errors=True)
+        vlc.send("stop")
+    vlc.close()
     return on_screen
 
 

@@ -75,6 +75,20 @@ protected:
         EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
         EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
     }
+    // After its server was killed: three reconnections, each said, then stopped
+    // with the reason, having gone from playing through connecting.
+    void expectReconnectedThreeTimesThenGivenUp() {
+        std::vector<QString> texts;
+        ASSERT_TRUE(statusesUntilStopped(texts, 60000));
+        for (int attempt : {1, 2, 3})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)),
+                      texts.end())
+                << "attempt " << attempt;
+        EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
+        EXPECT_EQ(states.front(), platform::psPlaying);
+        EXPECT_EQ(states.back(), platform::psStopped);
+        EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+    }
     void note() {
         const int state = player->playState();
         if (states.empty() || states.back() != state)

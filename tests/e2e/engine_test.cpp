@@ -347,17 +347,7 @@ TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
     ASSERT_TRUE(waitForState(platform::psPlaying));
     states = {platform::psPlaying};
     server.kill();
-
-    std::vector<QString> texts;
-    ASSERT_TRUE(statusesUntilStopped(texts, 60000));
-    for (int attempt : {1, 2, 3})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
-            << "attempt " << attempt;
-    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
-    // Playing, then connecting for each try, then stopped.
-    EXPECT_EQ(states.front(), platform::psPlaying);
-    EXPECT_EQ(states.back(), platform::psStopped);
-    EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+    expectReconnectedThreeTimesThenGivenUp();
 }
 
 TEST_F(EngineTest, StopCancelsAPendingReconnection) {
@@ -417,14 +407,7 @@ TEST_P(LiveHttpBreakTest, AStreamThatStallsBuffersAndGoesOn) {
 TEST_P(LiveHttpBreakTest, AKilledServerIsReconnectedThreeTimesThenGivenUp) {
     states = {platform::psPlaying};
     server.kill();
-    std::vector<QString> texts;
-    ASSERT_TRUE(statusesUntilStopped(texts, 60000));
-    for (int attempt : {1, 2, 3})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("正在重连（%1/3）…").arg(attempt)), texts.end())
-            << "attempt " << attempt;
-    EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
-    EXPECT_EQ(states.front(), platform::psPlaying);
-    EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+    expectReconnectedThreeTimesThenGivenUp();
     EXPECT_TRUE(isBlack());
 }
 
