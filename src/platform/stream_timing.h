@@ -36,9 +36,9 @@ constexpr StreamTiming DefaultTiming{
 };
 
 // HLS counts its header read only once the demuxer has fetched the playlist
-// (the master's too) and read the first two segments, and its segments last 2
-// to 10 s: beside the default's 8 s for the server's first answer, two 10 s
-// segments over a link twice as fast as the stream take 10 s more. Its stall
+// and read into its first segment, and its segments last 2 to 10 s: beside the
+// default's 8 s for the server's first answer, a 10 s segment over a link no
+// faster than the stream takes 10 s more. Its stall
 // time stays: a live playlist that plays adds a segment at least every 10 s,
 // and the buffer's growth restarts the 20 s each time (the reconnections and
 // the bit rate's sampling are as for every kind).
