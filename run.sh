@@ -12,7 +12,6 @@ scripts/setup.sh "$build" livetv
 livetv=$build/livetv
 
 if [ "${1:-}" = "--builtin" ]; then
-  shift
   exec "$livetv" "$@"
 fi
 

@@ -173,7 +173,7 @@ def trace_times(trace, pressed):
 
 def ours(args, display, servers, watch, rounds):
     trace = tempfile.mktemp(prefix="bench-keys-trace-")
-    player = subprocess.Popen([args.livetv] + servers.options(), env=dict(display.env, LIVETV_TRACE=trace),
+    player = subprocess.Popen([args.livetv, "--builtin"] + servers.options(), env=dict(display.env, LIVETV_TRACE=trace),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(3)

@@ -65,7 +65,7 @@ def wait_for(condition, seconds):
 def start_ours(args, display, server, path, trace):
     """livetv on `display`, pointed at the server, with its first channel clicked."""
     servers = [a for letter in "ABCDEFGH" for a in ("--server", f"{letter}=127.0.0.1:{server.port}")]
-    process = subprocess.Popen([args.livetv] + servers, env=dict(display.env, LIVETV_TRACE=trace),
+    process = subprocess.Popen([args.livetv, "--builtin"] + servers, env=dict(display.env, LIVETV_TRACE=trace),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if not wait_for(lambda: trace_has(trace, "page-drawn"), 30):
         raise RuntimeError("livetv did not show its channel list")

@@ -81,7 +81,7 @@ def ours(args, display, runs):
     firsts, completes, drawn = [], [], []
     for i in range(runs + 1):
         trace = tempfile.mktemp(prefix="bench-trace-")
-        run = Run(args, display, [args.livetv], dict(display.env, LIVETV_TRACE=trace), args.hold)
+        run = Run(args, display, [args.livetv, "--builtin"], dict(display.env, LIVETV_TRACE=trace), args.hold)
         page = None
         with open(trace) as lines:
             for line in lines:

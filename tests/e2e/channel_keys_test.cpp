@@ -28,9 +28,7 @@ protected:
         ASSERT_TRUE(player->running());
     }
 
-    QString address(const char* path) const {
-        return QStringLiteral("mms://127.0.0.1:%1/%2").arg(server->port()).arg(QLatin1String(path));
-    }
+    QString address(const char* path) const { return server->url(QLatin1String(path)); }
     QStringList traceLines() const { return TraceLines(trace); }
     // The addresses set, in order, and for each whether a preroll served it.
     struct Start {

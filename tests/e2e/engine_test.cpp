@@ -300,7 +300,7 @@ TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
 }
 
 TEST_F(EngineTest, AnHlsPlaylistThatCannotBeFetchedFailsAtOnceWithItsReason) {
-    MediaHttpServer server;
+    FixedHttpServer server;  // every path it does not serve is answered 404
     ASSERT_TRUE(server.ok());
     for (const QString& address :
          {QStringLiteral("http://127.0.0.1:%1/%2").arg(UnusedPort()).arg(MediaHttpServer::HlsLive),

@@ -54,16 +54,8 @@ Outcome Livetv(const QStringList& arguments, const QString& config) {
     return run;
 }
 
-// The trace's events, in order, without their times.
-QStringList traceEvents(const QString& trace) {
-    QStringList events;
-    for (const QString& line : TraceLines(trace))
-        events << line.section(' ', 1);
-    return events;
-}
-
 bool traced(const QString& trace, const QString& event) {
-    return traceEvents(trace).contains(event);
+    return TraceEvents(trace).contains(event);
 }
 
 // Where the channel list's canvas begins on an 800 x 600 screen at 96 DPI:
@@ -200,7 +192,7 @@ TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) 
         ASSERT_TRUE(openList());
         display.click(hlsName.x(), hlsName.y());
         EXPECT_TRUE(waitUntil([&] { return traced(trace, "url " + hls); }, Patience));
-        EXPECT_TRUE(display.pictureMoves(video, Patience)) << traceEvents(trace).join('\n').toStdString();
+        EXPECT_TRUE(display.pictureMoves(video, Patience)) << TraceEvents(trace).join('\n').toStdString();
 
         // The pointer rests on the HLS name until its preroll is ready; a
         // click then starts it from the preroll, the picture shown before any
@@ -210,18 +202,18 @@ TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) 
         waitUntil([] { return false; }, 600);  // longer than the rest before a preroll
         ASSERT_TRUE(waitUntil(
             [&] {
-                const QStringList events = traceEvents(trace);
+                const QStringList events = TraceEvents(trace);
                 const qsizetype asked = events.lastIndexOf("preroll " + hls);
                 return asked >= 0 && events.indexOf("preroll-ready", asked) > asked;
             },
             Patience))
-            << traceEvents(trace).join('\n').toStdString();
+            << TraceEvents(trace).join('\n').toStdString();
         display.click(hlsName.x(), hlsName.y());
         QStringList events;
         qsizetype set = -1, shown = -1;
         EXPECT_TRUE(waitUntil(
             [&] {
-                events = traceEvents(trace);
+                events = TraceEvents(trace);
                 set = events.lastIndexOf("url " + hls);
                 shown = events.indexOf("picture-shown", set + 1);
                 return set > events.indexOf("url " + hls) && shown > set;

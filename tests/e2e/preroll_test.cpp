@@ -5,7 +5,6 @@
 #include "support/stream_server.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QStringList>
 #include <algorithm>
@@ -180,15 +179,9 @@ protected:
         if (qEnvironmentVariableIsEmpty("LIVETV_TRACE") && trace_.open())
             qputenv("LIVETV_TRACE", QFile::encodeName(trace_.fileName()));
     }
-    // Trace lines written so far that end with `event`.
+    // How many times `event` has been traced so far.
     static int traced(const QString& event) {
-        QFile file(qEnvironmentVariable("LIVETV_TRACE"));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        return int(QString::fromUtf8(file.readAll())
-                       .split('\n')
-                       .filter(QRegularExpression(' ' + QRegularExpression::escape(event) + '$'))
-                       .size());
+        return int(TraceEvents(qEnvironmentVariable("LIVETV_TRACE")).count(event));
     }
     static inline QTemporaryFile trace_;
 };

@@ -11,7 +11,6 @@
 #include "support/virtual_display.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -202,12 +201,7 @@ public:
         });
     }
     bool traced(const QString& event) const {
-        return waitUntil(
-            [&] {
-                QFile file(trace_);
-                return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(event);
-            },
-            Patience);
+        return waitUntil([&] { return TraceEvents(trace_).contains(event); }, Patience);
     }
 
 private:

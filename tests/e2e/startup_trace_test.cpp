@@ -10,11 +10,7 @@ namespace {
 constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21), Marked = qRgb(112, 168, 12);
 
 int linesOf(const QString& trace, const QString& event) {
-    int count = 0;
-    for (const QString& line : TraceLines(trace))
-        if (line.section(' ', 1) == event)
-            ++count;
-    return count;
+    return int(TraceEvents(trace).count(event));
 }
 
 }  // namespace

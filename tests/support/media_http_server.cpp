@@ -35,8 +35,9 @@ std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-}  // namespace
-
+// H.264 (key frame every 2 s, 25 fps) and AAC in MPEG-TS, made once per build
+// tree; `variant` 0 is 320x240 at about 450 kbit/s, 1 is 640x360 at about
+// 1.1 Mbit/s, 2 is 160x120 at about 200 kbit/s. Empty when it cannot be made.
 QString HlsClip(int variant) {
     const Variant& v = VariantTable[variant];
     const QString rate = QStringLiteral("%1k").arg(v.videoRate);
@@ -48,6 +49,8 @@ QString HlsClip(int variant) {
                       "-g", "50", "-keyint_min", "50", "-sc_threshold", "0", "-c:a", "aac", "-b:a", "64k", "-ac", "2",
                       "-f", "mpegts"});
 }
+
+}  // namespace
 
 MediaHttpServer::MediaHttpServer(int segments, const QString& host) : host_(host) {
     QStringList clips;

@@ -11,11 +11,6 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-// H.264 (key frame every 2 s, 25 fps) and AAC in MPEG-TS, made once per build
-// tree; `variant` 0 is 320x240 at about 450 kbit/s, 1 is 640x360 at about
-// 1.1 Mbit/s, 2 is 160x120 at about 200 kbit/s. Empty when it cannot be made.
-QString HlsClip(int variant);
-
 class MediaHttpServer {
 public:
     // Paths of the kinds of stream it serves.

@@ -18,6 +18,13 @@ QStringList TraceLines(const QString& path) {
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
+QStringList TraceEvents(const QString& path) {
+    QStringList events;
+    for (const QString& line : TraceLines(path))
+        events << line.section(' ', 1);
+    return events;
+}
+
 bool waitUntil(const std::function<bool()>& condition, int ms) {
     QElapsedTimer clock;
     clock.start();

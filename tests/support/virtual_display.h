@@ -55,6 +55,8 @@ private:
 // The lines of the program's trace file (LIVETV_TRACE), each "milliseconds
 // event"; none while the file does not exist.
 QStringList TraceLines(const QString& path);
+// The same lines without their times: the events alone, in order.
+QStringList TraceEvents(const QString& path);
 
 // Runs the event loop until `condition` holds or `ms` pass; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, int ms);

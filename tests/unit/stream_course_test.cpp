@@ -26,14 +26,14 @@ public:
         EXPECT_EQ(address, Address);
         return ++serial;
     }
-    void halt() override { ++halts; }
+    void halt() override {}
     void removePicture() override { ++pictureRemovals; }
     void measure() override { ++measures; }
     void playWithoutVideo() override { ++videoTurnOffs; }
 
     std::vector<std::chrono::milliseconds> loads;  // when each load was asked for
     uint64_t serial = 0;
-    int halts = 0, pictureRemovals = 0, measures = 0, videoTurnOffs = 0;
+    int pictureRemovals = 0, measures = 0, videoTurnOffs = 0;
 
 private:
     const ManualClock& clock_;
