@@ -9,6 +9,7 @@
 #include "support/virtual_display.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,27 @@ protected:
         EXPECT_EQ(states.front(), platform::psPlaying);
         EXPECT_EQ(states.back(), platform::psStopped);
         EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+    }
+    // The states seen went the course's way: connecting first, playing last,
+    // buffering and ready between them in that order. A stream whose first
+    // picture comes with its header passes buffering and ready within one
+    // turn of the event loop, where they cannot be seen.
+    bool startedInOrder() const {
+        const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
+                                      platform::psPlaying};
+        std::vector<size_t> steps;
+        for (int state : states)
+            steps.push_back(size_t(std::find(course.begin(), course.end(), state) - course.begin()));
+        return !steps.empty() && std::is_sorted(steps.begin(), steps.end()) && steps.front() == 0 && steps.back() == 3;
+    }
+    // The bit rate the status gives once it says playing with one (kilobits
+    // per second); -1 when it does not within 10 s.
+    int playingRate() {
+        static const QRegularExpression playing(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
+        QRegularExpressionMatch rate;
+        if (!waitFor([&] { return (rate = playing.match(player->status())).hasMatch(); }, 10000))
+            return -1;
+        return rate.captured(1).toInt();
     }
     void note() {
         const int state = player->playState();

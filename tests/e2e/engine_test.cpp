@@ -13,8 +13,6 @@
 
 namespace {
 
-const QRegularExpression PlayingPattern(QStringLiteral("^正在播放 (\\d+) 千比特/秒$"));
-
 TEST_F(EngineTest, ShowsBlackAndNoStateBeforeAnAddress) {
     EXPECT_EQ(player->playState(), platform::psUndefined);
     EXPECT_EQ(player->URL(), QString());
@@ -31,16 +29,7 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     EXPECT_EQ(player->status(), QStringLiteral("正在连接…"));
 
     ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
-    // connecting, then buffering until a key frame, then ready, then playing; a
-    // stream whose first picture comes with its header passes buffering and
-    // ready within one turn of the event loop, where they cannot be seen
-    const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
-                                  platform::psPlaying};
-    std::vector<size_t> steps;
-    for (int state : states)
-        steps.push_back(std::find(course.begin(), course.end(), state) - course.begin());
-    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()) && steps.front() == 0 && steps.back() == 3)
-        << testing::PrintToString(states);
+    EXPECT_TRUE(startedInOrder()) << testing::PrintToString(states);
 
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
     EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在播放"))) << player->status().toStdString();
@@ -51,12 +40,11 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     states = {platform::psPlaying};
     expectPlaysOn();
 
-    QRegularExpressionMatch rate;
-    ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
-        << player->status().toStdString();
+    const int rate = playingRate();
+    ASSERT_GE(rate, 0) << player->status().toStdString();
     // The streams carry 0.4 to 1.2 Mbit/s; a stream's first seconds come faster.
-    EXPECT_GT(rate.captured(1).toInt(), 100);
-    EXPECT_LT(rate.captured(1).toInt(), 5000);
+    EXPECT_GT(rate, 100);
+    EXPECT_LT(rate, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest, testing::ValuesIn(AllStreamKinds), KindName);
@@ -99,20 +87,12 @@ TEST_F(EngineTest, PlaysASoundOnlyChannelWithItsNameAsAStillPicture) {
     player->setURL(server.url());
     note();
     ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
-    // Connecting, then buffering and ready (both may pass between two looks), then playing.
-    const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
-                                  platform::psPlaying};
-    auto step = course.begin();
-    for (int state : states)
-        step = std::find(step, course.end(), state);
-    EXPECT_NE(step, course.end()) << "states out of order";
-    EXPECT_EQ(states.front(), platform::psTransitioning);
+    EXPECT_TRUE(startedInOrder()) << testing::PrintToString(states);
 
-    QRegularExpressionMatch rate;
-    ASSERT_TRUE(waitFor([&] { return (rate = PlayingPattern.match(player->status())).hasMatch(); }, 10000))
-        << player->status().toStdString();
-    EXPECT_GT(rate.captured(1).toInt(), 20);  // the clip is 64 kbit/s of sound
-    EXPECT_LT(rate.captured(1).toInt(), 1000);
+    const int rate = playingRate();
+    ASSERT_GE(rate, 0) << player->status().toStdString();
+    EXPECT_GT(rate, 20);  // the clip is 64 kbit/s of sound
+    EXPECT_LT(rate, 1000);
 
     // The name's ink, centred on black.
     QRect ink;

@@ -173,10 +173,7 @@ TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) 
 
         // The list again from its button (the toolbar shows while the pointer moves).
         const auto openList = [&] {
-            for (int i = 0; i < 6; ++i) {
-                display.moveTo(400 + i % 2, 540);
-                waitUntil([] { return false; }, 120);
-            }
+            display.wiggle(400, 540);
             display.click(20, 20);
             return waitUntil(
                 [&] {

@@ -31,15 +31,6 @@ bool shows(const QImage& screen, int x, int y, const QImage& picture) {
     return off * 9 < picture.width() * picture.height() / 50;
 }
 
-// Whether a region holds a moving picture: many distinct colours, not one panel.
-int distinctColours(const QImage& screen, const QRect& region) {
-    QSet<QRgb> colours;
-    for (int y = region.top(); y <= region.bottom(); y += 4)
-        for (int x = region.left(); x <= region.right(); x += 4)
-            colours.insert(screen.pixel(x, y) & 0xF0F0F0);
-    return int(colours.size());
-}
-
 class RoadOfAChannel : public testing::Test {
 protected:
     void start(int width, int height, const QStringList& paths, ClipKind kind = ClipKind::Television) {
@@ -57,14 +48,6 @@ protected:
                                                  QStringList{"--server", QStringLiteral("A=127.0.0.1:%1").arg(port)},
                                                  QStringList{"LIVETV_TRACE=" + trace});
         ASSERT_TRUE(player->running());
-    }
-
-    // Keeps the pointer moving near (x, y) so the toolbar comes (and stays) in view.
-    void wiggle(int x, int y, int times = 6) {
-        for (int i = 0; i < times; ++i) {
-            display->moveTo(x + i % 2, y);
-            waitUntil([] { return false; }, 120);
-        }
     }
 
     bool screenShows(const std::function<bool(const QImage&)>& condition, int ms = Patience) {
@@ -108,11 +91,11 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack) {
     })) << player->output().toStdString();
 
     // The toolbar along the top with its buttons disabled.
-    wiggle(w / 2, h - 60);
+    display->wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, disabledList); }, 5000));
 
     // The first name marks green under the pointer.
-    wiggle(nameX + 82, nameY + 13, 2);
+    display->wiggle(nameX + 82, nameY + 13, 2);
     EXPECT_TRUE(screenShows([&](const QImage& s) {
         return s.pixel(nameX + 132, nameY + 18) == Marked && s.pixel(nameX - 28, nameY + 18) == Marked;
     }));
@@ -131,7 +114,7 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack) {
     EXPECT_TRUE(
         screenShows([&](const QImage& s) { return distinctColours(s, QRect(w / 4, h / 4, w / 2, h / 2)) > 12; }));
     EXPECT_TRUE(traced("千比特/秒"));
-    wiggle(w / 2, h - 60);
+    display->wiggle(w / 2, h - 60);
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, normalList); }, 5000));
 
     // Space stops a playing channel (only while it plays, not while it buffers):
@@ -151,7 +134,7 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack) {
     EXPECT_TRUE(screenShows([&](const QImage& s) { return !shows(s, stopX, stopY, stopPicture); }));
 
     // The gauge: volume 80 puts the knob at 177..182 px; a click at its middle gives 50.
-    wiggle(w / 2, h - 60);
+    display->wiggle(w / 2, h - 60);
     EXPECT_TRUE(
         screenShows([](const QImage& s) { return s.pixel(180, 20) == White && s.pixel(162, 20) != White; }, 5000));
     display->click(162, 20);
@@ -170,7 +153,7 @@ TEST_P(WholeRoad, FromTheListToThePictureAndBack) {
         [&](const QImage& s) { return !shows(s, 12, 12, disabledList) && s.pixel(20, 20) == qRgb(0, 0, 0); }));
     EXPECT_TRUE(waitUntil([&] { return !display->cursorVisible(); }, Patience));
     // A moving pointer brings both back.
-    wiggle(w / 2 + 20, h - 60, 8);
+    display->wiggle(w / 2 + 20, h - 60, 8);
     EXPECT_TRUE(display->cursorVisible());
     EXPECT_TRUE(screenShows([&](const QImage& s) { return shows(s, 12, 12, disabledList); }, 5000));
 

@@ -189,12 +189,7 @@ public:
     void moveTo(int x, int y) const { display.moveTo(device(x), device(y)); }
     void click(int x, int y) const { display.click(device(x), device(y)); }
     // Keeps the pointer moving near (x, y) so the toolbar comes (and stays) in view.
-    void wiggle(int x, int y, int times = 6) const {
-        for (int i = 0; i < times; ++i) {
-            moveTo(x + i % 2, y);
-            waitUntil([] { return false; }, 120);
-        }
-    }
+    void wiggle(int x, int y, int times = 6) const { display.wiggle(device(x), device(y), times); }
     bool listShown() const {
         return shows([](const Shot& s) {
             return s.at(PanelLeft, LogicalHeight / 2) == Frame && s.at(PanelLeft + 1, LogicalHeight / 2) == Panel;
@@ -308,12 +303,8 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     const QRect middle(LogicalWidth / 4, LogicalHeight / 4, LogicalWidth / 2, LogicalHeight / 2);
     QImage playing;
     ASSERT_TRUE(screen.shows([&](const Shot& s) {
-        QSet<QRgb> colours;
-        for (int y = middle.top(); y <= middle.bottom(); y += 4)
-            for (int x = middle.left(); x <= middle.right(); x += 4)
-                colours.insert(s.at(x, y) & 0xF0F0F0);
         playing = s.device();
-        return colours.size() > 12;  // a picture, not a panel
+        return distinctColours(playing, s.deviceRect(middle)) > 12;  // a picture, not a panel
     }));
     const double slopes = slopePairShare(playing, Shot(playing, scale).deviceRect(middle));
     std::printf("ratio %g: the picture's equal pixel pairs on slopes %.3f\n", scale, slopes);

@@ -116,21 +116,30 @@ bool VirtualDisplay::cursorVisible() const {
 }
 
 bool VirtualDisplay::pictureMoves(const QRect& region, int ms) const {
-    const auto colours = [&](const QImage& s) {
-        QSet<QRgb> seen;
-        for (int y = region.top(); y <= region.bottom(); y += 4)
-            for (int x = region.left(); x <= region.right(); x += 4)
-                seen.insert(s.pixel(x, y) & 0xF0F0F0);
-        return seen.size();
-    };
     return waitUntil(
         [&] {
             const QImage before = screenshot();
             waitUntil([] { return false; }, 200);
             const QImage after = screenshot();
-            return colours(before) > 12 && colours(after) > 12 && before.copy(region) != after.copy(region);
+            return distinctColours(before, region) > 12 && distinctColours(after, region) > 12 &&
+                   before.copy(region) != after.copy(region);
         },
         ms);
+}
+
+void VirtualDisplay::wiggle(int x, int y, int times) const {
+    for (int i = 0; i < times; ++i) {
+        moveTo(x + i % 2, y);
+        waitUntil([] { return false; }, 120);
+    }
+}
+
+int distinctColours(const QImage& image, const QRect& region) {
+    QSet<QRgb> colours;
+    for (int y = region.top(); y <= region.bottom(); y += 4)
+        for (int x = region.left(); x <= region.right(); x += 4)
+            colours.insert(image.pixel(x, y) & 0xF0F0F0);
+    return int(colours.size());
 }
 
 int VirtualDisplay::xdotool(const QStringList& arguments) const {

@@ -26,6 +26,9 @@ public:
     // xdotool on this display; returns its exit status.
     int xdotool(const QStringList& arguments) const;
     void moveTo(int x, int y) const { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
+    // Keeps the pointer moving near (x, y) for `times` short steps, so that the
+    // toolbar comes (and stays) in view.
+    void wiggle(int x, int y, int times = 6) const;
     void click(int x, int y, int button = 1) const;
     void key(const QString& name) const { xdotool({"key", name}); }
 
@@ -63,6 +66,10 @@ bool waitUntil(const std::function<bool()>& condition, int ms);
 
 // Colour distance between two pixels, the largest of the three channel differences.
 int colourDistance(QRgb a, QRgb b);
+
+// How many distinct colours (to 4 bits a channel) every 4th pixel of `region`
+// shows: many for a picture, few for a panel.
+int distinctColours(const QImage& image, const QRect& region);
 
 // The brightest channel value of the pixels of `r` (0 when `r` is empty).
 int brightest(const QImage& image, const QRect& r);
