@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -41,6 +42,11 @@ void WindowTest::pointer(QEvent::Type type, QPoint at, Qt::MouseButton button, Q
     QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), button, buttons,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(window->windowHandle(), &event);
+}
+
+void WindowTest::pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 void WindowTest::clickAt(QPoint at) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class QWidget;
+
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -20,6 +22,8 @@ protected:
     // window system gives it: Qt hands it to the control under the pointer (or
     // to the one that took the press) and on to its containers when refused.
     void pointer(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons);
+    // A real key press sent to a widget of the window, as the window system gives it.
+    static void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A left click there: press and release.
     void clickAt(QPoint at);
     // A left double click there, as Qt delivers one: a click, then a press,

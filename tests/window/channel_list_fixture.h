@@ -25,6 +25,14 @@ namespace channel_list_test {
 
 constexpr long Background = 0x151515, White = 0xFFFFFF, Grey = 0x7F7F7F, Green = 0x70A80C;
 
+// What the scripted player records when catalogue entry `entry` is started, or prerolled.
+inline QString Url(int entry) {
+    return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
+}
+inline QString Preroll(int entry) {
+    return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
+}
+
 // Replaces the catalogue with its first `count` entries (more than 27: made-up
 // entries after them) and puts the built-in catalogue back when it goes.
 class CatalogueOf {

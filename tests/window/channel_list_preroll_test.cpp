@@ -19,13 +19,6 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
-QString Preroll(int entry) {
-    return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
-}
-QString Url(int entry) {
-    return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
-}
-
 }  // namespace
 
 class ChannelListPreroll : public ChannelList {

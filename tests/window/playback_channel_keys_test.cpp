@@ -7,21 +7,12 @@
 #include "playback/channel_step.h"
 #include "playback/status_timer.h"
 
-#include <QKeyEvent>
-
 using namespace channel_list_test;
 using channel_list::Link;
 
 namespace {
 
 constexpr int16_t PageUp = 33, PageDown = 34, Up = 38, Down = 40;
-
-QString Url(int entry) {
-    return "url=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
-}
-QString Preroll(int entry) {
-    return "preroll=" + mMMS::StreamAddress(mMMS::Channels->Item(entry));
-}
 
 // What a channel change leaves in the window, and what opening the list then shows.
 struct Left {
@@ -190,13 +181,9 @@ TEST_F(ChannelKeys, AKeyChangeLeavesWhatAClickOnTheChannelsNameLeaves) {
 
 TEST_F(ChannelKeys, KeysFromEachOfTheFourPlacesChangeTheChannel) {
     startIn(15, From::Playing);
-    const auto press = [](QWidget* widget, Qt::Key key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    };
-    press(form->widget(), Qt::Key_Down);
-    press(form->PlyerBox.widget(), Qt::Key_PageDown);
-    press(form->ToolBar.widget(), Qt::Key_Up);
+    pressKey(form->widget(), Qt::Key_Down);
+    pressKey(form->PlyerBox.widget(), Qt::Key_PageDown);
+    pressKey(form->ToolBar.widget(), Qt::Key_Up);
     player->KeyDown(PageUp, 4);  // the engine's widget, with Alt held
     EXPECT_EQ(player->calls.filter("url="), (QStringList{Url(16), Url(17), Url(16), Url(15)}));
 }

@@ -5,7 +5,6 @@
 #include "toolbar/button_names.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 
@@ -32,12 +31,6 @@ protected:
         player->calls.clear();
     }
 
-    // Sends a real key press to a widget of the window.
-    static void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
-        QCoreApplication::sendEvent(widget, &event);
-    }
-
     // Virtual key codes and shift bits as the engine's widget reports them.
     static int16_t keyCode(Qt::Key key) {
         switch (key) {
@@ -56,9 +49,9 @@ protected:
     // The four places a key press comes from.
     std::vector<std::pair<const char*, std::function<void(Qt::Key, Qt::KeyboardModifiers)>>> places() {
         return {
-            {"window", [this](Qt::Key k, Qt::KeyboardModifiers m) { press(form->widget(), k, m); }},
-            {"PlyerBox", [this](Qt::Key k, Qt::KeyboardModifiers m) { press(form->PlyerBox.widget(), k, m); }},
-            {"ToolBar", [this](Qt::Key k, Qt::KeyboardModifiers m) { press(form->ToolBar.widget(), k, m); }},
+            {"window", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->widget(), k, m); }},
+            {"PlyerBox", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->PlyerBox.widget(), k, m); }},
+            {"ToolBar", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->ToolBar.widget(), k, m); }},
             // The engine's own widget hands its key presses to this function.
             {"WMPlayer", [this](Qt::Key k, Qt::KeyboardModifiers m) { player->KeyDown(keyCode(k), shiftCode(m)); }},
         };

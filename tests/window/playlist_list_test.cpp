@@ -14,7 +14,6 @@
 
 #include <QDropEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -78,10 +77,7 @@ protected:
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(w, &event);
     }
-    void key(Qt::Key k) {
-        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
-        QCoreApplication::sendEvent(form->widget(), &event);
-    }
+    void key(Qt::Key k) { pressKey(form->widget(), k); }
 };
 
 }  // namespace
