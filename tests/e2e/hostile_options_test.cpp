@@ -1,39 +1,12 @@
 // The real executable given hostile --server values, with no shell in between:
 // each is refused with exit status 2 and a short, clear message before any
 // window opens, and nothing in it is ever run as a command.
+#include "support/virtual_display.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-struct Outcome {
-    int status = -1;  // -1: did not end by itself
-    QString errors;
-};
-
-Outcome Livetv(const QStringList& arguments, const QString& folder) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
-    Outcome run;
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-}  // namespace
 
 TEST(HostileServerOption, IsRefusedWithAClearMessageAndNeverRun) {
     QTemporaryDir folder;
@@ -76,7 +49,7 @@ TEST(HostileServerOption, IsRefusedWithAClearMessageAndNeverRun) {
     for (const QString& value : values) {
         for (const QStringList& arguments : {QStringList{"--server", value}, QStringList{"--server=" + value}}) {
             const QString shown = arguments.join(' ').left(60);
-            const Outcome run = Livetv(arguments, folder.path());
+            const LivetvRun run = RunLivetv(arguments, {}, folder.path());
             EXPECT_EQ(run.status, 2) << shown.toStdString();
             EXPECT_TRUE(run.errors.startsWith(QStringLiteral("livetv: --server")))
                 << run.errors.left(200).toStdString();

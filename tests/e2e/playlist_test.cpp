@@ -10,7 +10,6 @@
 #include "support/virtual_display.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,30 +27,9 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     return path;
 }
 
-struct Outcome {
-    int status = -1;
-    QString out, errors;
-};
-
-// The executable without a window system (the options are dealt with before one is needed).
-Outcome Livetv(const QStringList& arguments, const QString& config) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
-    Outcome run;
-    if (!process.waitForFinished(40000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+// The executable with its settings in `config`.
+LivetvRun Livetv(const QStringList& arguments, const QString& config) {
+    return RunLivetv(arguments, {"XDG_CONFIG_HOME=" + config});
 }
 
 bool traced(const QString& trace, const QString& event) {
@@ -83,7 +61,7 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
     ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(17 * 1024 * 1024));
     large.close();
     // A local list may name local files.
-    const Outcome local = Livetv({"--playlist", empty, "--channels"}, config.path());
+    const LivetvRun local = Livetv({"--playlist", empty, "--channels"}, config.path());
     EXPECT_EQ(local.status, 0);
     EXPECT_EQ(local.out, "1\tLocal\t/etc/passwd\n");
     // A remembered playlist that must survive every failed open.
@@ -105,7 +83,7 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
         {QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(UnusedPort()), "refused"},
     };
     for (const Case& c : cases) {
-        const Outcome run = Livetv({"--playlist", c.playlist}, config.path());
+        const LivetvRun run = Livetv({"--playlist", c.playlist}, config.path());
         EXPECT_EQ(run.status, 2) << c.playlist.toStdString();
         const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
@@ -114,13 +92,13 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
     }
     // Local files in a playlist from the network are left out; none left: status 2, and why.
     http.serve("local.m3u", 200, "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
-    const Outcome remote = Livetv({"--playlist", http.url("local.m3u")}, config.path());
+    const LivetvRun remote = Livetv({"--playlist", http.url("local.m3u")}, config.path());
     EXPECT_EQ(remote.status, 2);
     EXPECT_TRUE(remote.errors.contains("no channel that can be played")) << remote.errors.toStdString();
     EXPECT_TRUE(remote.errors.contains("1 entry left out")) << remote.errors.toStdString();
 
     // The remembered playlist is still the one that opened.
-    const Outcome listing = Livetv({"--channels"}, config.path());
+    const LivetvRun listing = Livetv({"--channels"}, config.path());
     EXPECT_EQ(listing.out, "1\tKept\thttp://127.0.0.1:9/kept\n");
 }
 
@@ -239,7 +217,7 @@ TEST(PlaylistE2E, AnAsxFilePointingAtAnMmsServerPlays) {
     const QString asx = write(dir, "channels.asx",
                               "<ASX version=\"3.0\">\n<ENTRY>\n<TITLE>ASX 频道</TITLE>\n<REF HREF=\"" +
                                   server.url("asx").toUtf8() + "\"/>\n</ENTRY>\n</ASX>\n");
-    const Outcome listing = Livetv({"--playlist", asx, "--channels"}, config.path());
+    const LivetvRun listing = Livetv({"--playlist", asx, "--channels"}, config.path());
     EXPECT_EQ(listing.out, QStringLiteral("1\tASX 频道\t%1\n").arg(server.url("asx")));
 
     const QString trace = dir.filePath("trace.log");

@@ -11,6 +11,29 @@
 #include <X11/extensions/Xfixes.h>
 #include <cstdlib>
 
+LivetvRun RunLivetv(const QStringList& arguments, const QStringList& extraEnvironment, const QString& folder) {
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& pair : extraEnvironment)
+        environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
+    LivetvRun run;
+    if (!process.waitForFinished(40000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 QStringList TraceLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

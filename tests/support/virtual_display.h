@@ -55,6 +55,15 @@ private:
     QString output_;
 };
 
+// How the executable ended and what it printed, run without a window system
+// (options and playlists are dealt with before one is needed), with
+// `extraEnvironment` ("NAME=value" each) in `folder` (the test's own when empty).
+struct LivetvRun {
+    int status = -1;  // -1: it did not end by itself within 40 s
+    QString out, errors;
+};
+LivetvRun RunLivetv(const QStringList& arguments, const QStringList& extraEnvironment = {}, const QString& folder = {});
+
 // The lines of the program's trace file (LIVETV_TRACE), each "milliseconds
 // event"; none while the file does not exist.
 QStringList TraceLines(const QString& path);
