@@ -206,12 +206,7 @@ def mpv(display, servers, watch, rounds, extra=()):
                                watch, time.monotonic() - 1)
         return [("first press of a direction", first), ("presses after it, same direction", in_row)], None
     finally:
-        try:
-            player.close()
-        except subprocess.TimeoutExpired:  # stuck in a stream's start
-            player.process.kill()
-            player.process.wait()
-            os.unlink(player.socket_path)
+        player.close()
 
 
 def vlc(display, servers, watch, rounds):

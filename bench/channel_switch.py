@@ -341,7 +341,11 @@ class MpvIpc:
 
     def close(self):
         self.send(["quit"])
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:  # stuck in a stream's start
+            self.process.kill()
+            self.process.wait()
         os.unlink(self.socket_path)
 
 
