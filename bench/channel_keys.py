@@ -32,7 +32,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from channel_switch import Cvlc, Display, MpvIpc, StreamServer, first_key_frame  # noqa: E402
+from channel_switch import Cvlc, Display, MpvIpc, StreamServer, first_key_frame, read_trace  # noqa: E402
 
 # Catalogue entry, server letter, path and colour of each channel, in catalogue order.
 CHANNELS = [(10, "A", "zb25", (255, 0, 0)), (11, "C", "gztv_english", (0, 255, 0)),
@@ -157,11 +157,7 @@ def zap(rounds, press, watch, start_at):
 def trace_times(trace, pressed):
     """From the player's trace (same clock): seconds from each press to the key handled (the
     address set) and to the new picture painted, and how many starts a preroll served."""
-    events = []
-    with open(trace) as lines:
-        for line in lines:
-            stamp, event = line.rstrip("\n").split(" ", 1)
-            events.append((float(stamp) / 1000, event))
+    events = read_trace(trace)
     handled, painted = [], []
     for at in pressed:
         url = next((t for t, e in events if t >= at and e.startswith("url ")), None)

@@ -177,6 +177,36 @@ class StreamServer:
 
 # ---- the screen ----
 
+def read_trace(path):
+    """The player's trace (LIVETV_TRACE) as (seconds of the monotonic clock, event)
+    pairs in order; none when there is no trace."""
+    try:
+        with open(path) as lines:
+            return [(float(stamp) / 1000, event.strip()) for stamp, event in
+                    (line.split(" ", 1) for line in lines if " " in line)]
+    except OSError:
+        return []
+
+
+def starts_in_trace(trace, seen_after, offset=0.0):
+    """For each address set in the trace: seconds to its picture painted (the
+    trace's picture-shown) and to `seen_after(time set)` on the screen's clock
+    (the trace's plus `offset`); and how many starts a preroll served."""
+    painted, on_screen, served, set_at = [], [], 0, None
+    for stamp, event in read_trace(trace):
+        stamp += offset
+        if event.startswith("url "):
+            set_at = stamp
+        elif event == "start served-by-preroll":
+            served += 1
+        elif event == "picture-shown" and set_at is not None:
+            painted.append(stamp - set_at)
+            seen = seen_after(set_at)
+            on_screen.append(seen - set_at if seen is not None else None)
+            set_at = None
+    return painted, on_screen, served
+
+
 def poll(find, timeout, period):
     """Calls find() every `period` seconds until it gives something other than
     None, and returns that; None when `timeout` seconds have passed."""
@@ -288,22 +318,9 @@ def our_starts(args, display, screen, server, count, dwell=None):
                              stderr=subprocess.DEVNULL, timeout=count * 40)
     if process.returncode != 0:
         raise RuntimeError("engine_play failed")
-    traced, on_screen, served, set_at = [], [], 0, None
-    with open(trace) as lines:
-        for line in lines:
-            stamp, event = line.split(" ", 1)
-            stamp = float(stamp) / 1000
-            if event.startswith("url "):
-                set_at = stamp
-            elif event.startswith("start served-by-preroll"):
-                served += 1
-            elif event.startswith("picture-shown") and set_at is not None:
-                traced.append(stamp - set_at)
-                seen = screen.first_clean_after(set_at)
-                on_screen.append(seen - set_at if seen is not None else None)
-                set_at = None
+    found = starts_in_trace(trace, screen.first_clean_after)
     os.unlink(trace)
-    return traced, on_screen, served
+    return found
 
 
 class MpvIpc:

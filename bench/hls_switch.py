@@ -35,7 +35,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from channel_switch import Cvlc, Display, MpvIpc, channel_list_dwell, poll  # noqa: E402
+from channel_switch import Cvlc, Display, MpvIpc, channel_list_dwell, poll, starts_in_trace  # noqa: E402
 
 HLS_LIVE = "hls/v0/index.m3u8"  # as the tests name it (tests/support/media_http_server.h)
 HLS_MASTER = "hls/master.m3u8"  # its three variants
@@ -133,20 +133,7 @@ def our_starts(args, display, screen, url, count, rest):
     process = subprocess.run([args.engine_play, "--size", f"{display.width}x{display.height}", "--hold", str(HOLD)] +
                              extra + [url] * count, env=dict(display.env, LIVETV_TRACE=trace),
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=count * 40)
-    painted, on_screen, served, set_at = [], [], 0, None
-    with open(trace) as lines:
-        for line in lines:
-            stamp, event = line.rstrip("\n").split(" ", 1)
-            stamp = float(stamp) / 1000 + to_wall
-            if event.startswith("url "):
-                set_at = stamp
-            elif event == "start served-by-preroll":
-                served += 1
-            elif event == "picture-shown" and set_at is not None:
-                painted.append(stamp - set_at)
-                seen = screen.moving_after(set_at)
-                on_screen.append(seen - set_at if seen is not None else None)
-                set_at = None
+    painted, on_screen, served = starts_in_trace(trace, screen.moving_after, to_wall)
     os.unlink(trace)
     if process.returncode != 0:
         print(f"  (engine_play: {count - len(painted)} starts failed)", file=sys.stderr)

@@ -30,7 +30,7 @@ import subprocess
 import tempfile
 import time
 
-from channel_switch import AS_NOBODY, Display
+from channel_switch import AS_NOBODY, Display, read_trace
 from startup import Run
 
 ENTRIES = 20000
@@ -55,12 +55,7 @@ def ours(args, display, playlist, config, runs):
         command = [args.livetv] + (["--playlist", playlist] if playlist else ["--builtin"])
         env = dict(display.env, LIVETV_TRACE=trace, XDG_CONFIG_HOME=config)
         run = Run(args, display, command, env, args.hold)
-        page = None
-        with open(trace) as lines:
-            for line in lines:
-                stamp, event = line.split(" ", 1)
-                if event.strip() == "page-drawn":
-                    page = float(stamp) / 1000 - run.start
+        page = next((stamp - run.start for stamp, event in read_trace(trace) if event == "page-drawn"), None)
         os.unlink(trace)
         if i:
             firsts.append(run.first)

@@ -20,7 +20,7 @@ import subprocess
 import tempfile
 import time
 
-from channel_switch import Display, StreamServer
+from channel_switch import Display, StreamServer, read_trace
 
 TWIPS_PER_PIXEL = 15  # Qt on X11 at 96 DPI
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -46,11 +46,7 @@ def first_channel(livetv):
 
 
 def trace_has(trace, event):
-    try:
-        with open(trace) as lines:
-            return any(line.split(" ", 1)[1].startswith(event) for line in lines)
-    except OSError:
-        return False
+    return any(e.startswith(event) for _, e in read_trace(trace))
 
 
 def wait_for(condition, seconds):
@@ -153,13 +149,11 @@ def main():
     # (the bit rate changes with every key frame): a stall, a retry, a state
     # change shows here, at its time from the first picture.
     events, shown_at = [], None
-    with open(trace) as lines:
-        for line in lines:
-            stamp, event = line.split(" ", 1)
-            if shown_at is not None and not event.startswith("status "):
-                events.append(f"{(float(stamp) - shown_at) / 1000:.1f} s {event.strip()[:60]}")
-            if shown_at is None and event.startswith("picture-shown"):
-                shown_at = float(stamp)
+    for stamp, event in read_trace(trace):
+        if shown_at is not None and not event.startswith("status "):
+            events.append(f"{stamp - shown_at:.1f} s {event[:60]}")
+        if shown_at is None and event.startswith("picture-shown"):
+            shown_at = stamp
     os.unlink(trace)
     print("livetv engine events after the first picture:" + ("".join(f"\n  {e}" for e in events[:20]) or " none"))
     if len(events) > 20:

@@ -31,7 +31,7 @@ import subprocess
 import tempfile
 import time
 
-from channel_switch import AS_NOBODY, Display
+from channel_switch import AS_NOBODY, Display, read_trace
 
 
 def screen_log(path):
@@ -82,12 +82,7 @@ def ours(args, display, runs):
     for i in range(runs + 1):
         trace = tempfile.mktemp(prefix="bench-trace-")
         run = Run(args, display, [args.livetv, "--builtin"], dict(display.env, LIVETV_TRACE=trace), args.hold)
-        page = None
-        with open(trace) as lines:
-            for line in lines:
-                stamp, event = line.split(" ", 1)
-                if event.strip() == "page-drawn":
-                    page = float(stamp) / 1000 - run.start
+        page = next((stamp - run.start for stamp, event in read_trace(trace) if event == "page-drawn"), None)
         os.unlink(trace)
         if i:
             firsts.append(run.first)

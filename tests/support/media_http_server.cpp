@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QThread>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -165,11 +164,9 @@ void MediaHttpServer::kill() {
 }
 
 void MediaHttpServer::pause() {
-    if (server_ > 0)
-        ::kill(-server_, SIGSTOP);
+    PauseProcessGroup(server_);
 }
 
 void MediaHttpServer::resume() {
-    if (server_ > 0)
-        ::kill(-server_, SIGCONT);
+    ResumeProcessGroup(server_);
 }

@@ -153,6 +153,16 @@ void KillProcessGroup(pid_t& group) {
     group = -1;
 }
 
+void PauseProcessGroup(pid_t group) {
+    if (group > 0)
+        ::kill(-group, SIGSTOP);
+}
+
+void ResumeProcessGroup(pid_t group) {
+    if (group > 0)
+        ::kill(-group, SIGCONT);
+}
+
 StreamServer::StreamServer(const QStringList& paths, const QString& label, ClipKind kind) {
     const QString clip = kind == ClipKind::Radio ? RadioClip() : TestClip(label);
     if (clip.isEmpty() || !home_.isValid() || paths.isEmpty())
@@ -195,13 +205,11 @@ void StreamServer::kill() {
 }
 
 void StreamServer::pause() {
-    if (group_ > 0)
-        ::kill(-group_, SIGSTOP);
+    PauseProcessGroup(group_);
 }
 
 void StreamServer::resume() {
-    if (group_ > 0)
-        ::kill(-group_, SIGCONT);
+    ResumeProcessGroup(group_);
 }
 
 SilentServer::SilentServer() {

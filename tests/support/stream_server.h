@@ -77,6 +77,10 @@ pid_t StartProcessGroup(std::vector<std::string> arguments, const std::string& h
                         int handOver = -1);
 // Kills the whole group at once and reaps its leader; `group` becomes -1.
 void KillProcessGroup(pid_t& group);
+// Stops the whole group where it is (a server that holds its connections
+// open and sends nothing), or lets it go on.
+void PauseProcessGroup(pid_t group);
+void ResumeProcessGroup(pid_t group);
 
 // A TCP socket bound to 127.0.0.1, not yet listening: to `port` when it is not
 // 0, else to a free port, which `port` receives; -1 when none could be had.
