@@ -7,9 +7,9 @@
 // With LIVETV_TRACE set the player records each start; the exit status is 1
 // when an address did not reach playing within the deadline.
 #include "channel_list/preroll_dwell.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/media_player.h"
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "media/media_player.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ void RunFor(const std::function<bool()>& done, int ms) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::PrepareApplication();
+    forms::PrepareApplication();
     QStringList arguments = app.arguments().mid(1);
     int width = 1024, height = 768;
     double hold = 2;
@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const float tx = platform::Screen::TwipsPerPixelX(), ty = platform::Screen::TwipsPerPixelY();
-    platform::Form form;
-    platform::PictureBox box(form);
+    const float tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
+    forms::Form form;
+    forms::PictureBox box(form);
     form.Move(0, 0, width * tx, height * ty);
     box.Move(0, 0, width * tx, height * ty);
     form.Show();
-    auto player = platform::CreatePlayer(box);
+    auto player = media::CreatePlayer(*box.widget());
     player->setStretchToFit(true);
     player->Move(0, 0, width * tx, height * ty);
 
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
             RunFor([] { return false; }, prerolledMs);
         }
         player->setURL(address);
-        RunFor([&] { return player->playState() == platform::psPlaying || player->playState() == platform::psStopped; },
+        RunFor([&] { return player->playState() == media::psPlaying || player->playState() == media::psStopped; },
                StartDeadlineMs);
-        if (player->playState() != platform::psPlaying) {
+        if (player->playState() != media::psPlaying) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(address), qPrintable(player->status()));
             ++failures;
         }

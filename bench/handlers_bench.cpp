@@ -10,7 +10,7 @@
 #include "app/frm_Play.h"
 #include "catalogue/mMMS.h"
 #include "channel_list/page_geometry.h"
-#include "platform/application.h"
+#include "forms/application.h"
 #include "support/scripted_player.h"
 
 #include <QApplication>
@@ -93,10 +93,10 @@ void Tick(benchmark::State& state, int playState, const QString& status) {
 }
 
 void TickPlaying(benchmark::State& state) {
-    Tick(state, platform::psPlaying, QStringLiteral("正在播放 %1 千比特/秒"));
+    Tick(state, media::psPlaying, QStringLiteral("正在播放 %1 千比特/秒"));
 }
 void TickBuffering(benchmark::State& state) {
-    Tick(state, platform::psBuffering, QStringLiteral("正在缓冲 %1"));
+    Tick(state, media::psBuffering, QStringLiteral("正在缓冲 %1"));
 }
 
 struct Budget {
@@ -177,10 +177,10 @@ int main(int argc, char** argv) {
     screens.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     QApplication app(argc, argv);
-    platform::PrepareApplication();
+    forms::PrepareApplication();
 
-    auto window = std::make_unique<frm_Play>([](platform::PictureBox&) {
-        auto scripted = std::make_unique<ScriptedPlayer>();
+    auto window = std::make_unique<frm_Play>([](QWidget& container) {
+        auto scripted = std::make_unique<ScriptedPlayer>(container);
         player = scripted.get();
         return scripted;
     });
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    platform::Unload(*form);
+    forms::Unload(*form);
     window.reset();
     mMMS::ReleaseChannels();
     return 0;

@@ -8,7 +8,7 @@
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "fuzz_check.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
 #include <QUrl>
 
@@ -31,7 +31,7 @@ QStringList Entries() {
 }
 
 void CheckSplit(const QString& text) {
-    const QStringList pieces = platform::Split(text);
+    const QStringList pieces = forms::Split(text);
     if (text.isEmpty()) {
         FUZZ_CHECK(pieces.isEmpty());
         return;
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 1; i <= mMMS::Channels->Count(); ++i) {
         const QString& entry = mMMS::Channels->Item(i);
         const QString& before = defaults[i - 1];
-        const QStringList pieces = platform::Split(entry);
-        const QStringList piecesBefore = platform::Split(before);
+        const QStringList pieces = forms::Split(entry);
+        const QStringList piecesBefore = forms::Split(before);
         FUZZ_CHECK(pieces.size() == piecesBefore.size());
         for (qsizetype p = 2; p < pieces.size(); ++p)
             FUZZ_CHECK(pieces[p].isEmpty());

@@ -5,7 +5,7 @@
 #include "catalogue/mMMS.h"
 #include "toolbar/button_names.h"
 
-using platform::Screen;
+using forms::Screen;
 
 void frm_Play::Form_Initialize() {
     mMMS::LoadChannels();

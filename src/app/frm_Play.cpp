@@ -3,10 +3,10 @@
 #include "app/frm_Play.h"
 
 #include "channel_list/preroll_dwell.h"
-#include "platform/event_boundary.h"
+#include "forms/event_boundary.h"
 #include "playback/channel_step.h"
 
-using platform::Image;
+using forms::Image;
 
 namespace {
 QString skin(const char* name) {
@@ -14,9 +14,9 @@ QString skin(const char* name) {
 }
 }  // namespace
 
-frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
+frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     : PlyerBox(*this),
-      WMPlayer(makePlayer(PlyerBox)),
+      WMPlayer(makePlayer(*PlyerBox.widget())),
       VideoStopBox(*this),
       img_AD(VideoStopBox, skin("img_AD.jpg")),
       VideoListBox(*this),
@@ -89,7 +89,9 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     KeyDown = [this](int16_t KeyCode, int16_t Shift) { Form_KeyDown(KeyCode, Shift); };
     PlyerBox.KeyDown = [this](int16_t KeyCode, int16_t Shift) { PlyerBox_KeyDown(KeyCode, Shift); };
     ToolBar.KeyDown = [this](int16_t KeyCode, int16_t Shift) { ToolBar_KeyDown(KeyCode, Shift); };
-    WMPlayer->KeyDown = [this](int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); };
+    if (QWidget* view = WMPlayer->view())
+        forms::RaiseKeyDown(*view, "WMPlayer_KeyDown",
+                            [this](int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); });
     Box_TVs.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseMove(Button, Shift, X, Y);
     };
@@ -110,7 +112,7 @@ frm_Play::frm_Play(const platform::PlayerFactory& makePlayer)
     Tm_Preroll.Tick = [this] { Tm_Preroll_Timer(); };
     Tm_KeyPreroll.Tick = [this] { Tm_KeyPreroll_Timer(); };
 
-    platform::Fire("Form_Initialize", [this] { Form_Initialize(); });
+    forms::Fire("Form_Initialize", [this] { Form_Initialize(); });
 }
 
 frm_Play::~frm_Play() = default;

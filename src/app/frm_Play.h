@@ -1,53 +1,54 @@
 #pragma once
 // The player's one window: its controls and every state variable. The member
 // functions live in the folder of the subsystem they belong to.
-#include "platform/controls.h"
-#include "platform/media_player.h"
-#include "platform/pointer.h"
+#include "forms/controls.h"
+#include "media/media_player.h"
+#include "forms/pointer.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class frm_Play : public platform::Form {
+class frm_Play : public forms::Form {
 public:
     // Builds the window and raises Initialize; Load follows on Show().
-    explicit frm_Play(const platform::PlayerFactory& makePlayer);
+    explicit frm_Play(const media::PlayerFactory& makePlayer);
     ~frm_Play() override;
 
     // ---- controls, lowest first: the player lies under every panel ----
-    platform::PictureBox PlyerBox;
-    std::unique_ptr<platform::MediaPlayer> WMPlayer;
-    platform::PictureBox VideoStopBox;
-    platform::Image img_AD;
-    platform::PictureBox VideoListBox;
-    platform::PictureBox Box_TVs;
-    platform::PictureBox ProgressBox;
-    platform::Label lbl_Status;
-    platform::PictureBox ToolBar;
-    platform::Image img_More;
-    platform::Label lbl_Time;
-    platform::Label lbl_Caption;
+    forms::PictureBox PlyerBox;
+    std::unique_ptr<media::MediaPlayer> WMPlayer;
+    forms::PictureBox VideoStopBox;
+    forms::Image img_AD;
+    forms::PictureBox VideoListBox;
+    forms::PictureBox Box_TVs;
+    forms::PictureBox ProgressBox;
+    forms::Label lbl_Status;
+    forms::PictureBox ToolBar;
+    forms::Image img_More;
+    forms::Label lbl_Time;
+    forms::Label lbl_Caption;
     // skin pictures, never shown themselves
-    platform::Image img_BGToolbar, img_Split;
-    platform::Image img_TVList, img_TVList_Over, img_TVList_Disabled;
-    platform::Image img_Play, img_Play_Over, img_Play_Disabled;
-    platform::Image img_Pause, img_Pause_Over, img_Pause_Disabled;
-    platform::Image img_Stop, img_Stop_Over, img_Stop_Disabled;
-    platform::Image img_Close, img_Close_Over;
-    platform::Image img_Progress, img_Progress_Pos;
-    platform::Timer Tm_Play;
-    platform::Timer Tm_Preroll;     // the pointer's rest on a channel name
-    platform::Timer Tm_KeyPreroll;  // the channel keys' preroll ends when it runs out
+    forms::Image img_BGToolbar, img_Split;
+    forms::Image img_TVList, img_TVList_Over, img_TVList_Disabled;
+    forms::Image img_Play, img_Play_Over, img_Play_Disabled;
+    forms::Image img_Pause, img_Pause_Over, img_Pause_Disabled;
+    forms::Image img_Stop, img_Stop_Over, img_Stop_Disabled;
+    forms::Image img_Close, img_Close_Over;
+    forms::Image img_Progress, img_Progress_Pos;
+    forms::Timer Tm_Play;
+    forms::Timer Tm_Preroll;     // the pointer's rest on a channel name
+    forms::Timer Tm_KeyPreroll;  // the channel keys' preroll ends when it runs out
 
     // ---- window shell ----
     float ScreenWidth = 0;
     float ScreenHeight = 0;
     // ---- status timer ----
-    platform::PointAPI LastCursorPos{};
-    platform::PointAPI CursorPos{};
+    forms::PointAPI LastCursorPos{};
+    forms::PointAPI CursorPos{};
     int32_t IdleTicks = 0;
     // The status panel shows why the player ended by itself, over the stop
     // picture, until the user's next command (Play, Stop, the list, a channel).
@@ -64,6 +65,7 @@ public:
     // ---- catalogue ----
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
+    QObject PlaylistDownloads;  // owns the downloads under way: they end, unanswered, with the window
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;

@@ -51,13 +51,13 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
     if (KeyCode != SpaceBar)
         return;
     // The player's state decides, not the buttons' states: the rows are found by name only.
-    if (WMPlayer->playState() == platform::psPlaying) {
+    if (WMPlayer->playState() == media::psPlaying) {
         const int stop = FindButtonRow(*this, toolbar::StopButton);
         if (stop >= 0)
             tolStop_Click(int16_t(stop));
         return;
     }
-    if (WMPlayer->playState() == platform::psStopped) {
+    if (WMPlayer->playState() == media::psStopped) {
         const int play = FindButtonRow(*this, toolbar::PlayButton);
         if (play >= 0)
             tolPlay_Click(int16_t(play));

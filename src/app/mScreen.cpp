@@ -1,16 +1,16 @@
 #include "app/mScreen.h"
 
-#include "platform/screensaver.h"
+#include "system/screensaver.h"
 
 namespace mScreen {
 
 // The screen saver is kept away for this session only: the user's own
 // setting is never written, and the request ends with the process.
 void DisableScreenSaver() {
-    platform::InhibitScreenSaver();
+    os::InhibitScreenSaver();
 }
 void EnableScreenSaver() {
-    platform::UninhibitScreenSaver();
+    os::UninhibitScreenSaver();
 }
 
 }  // namespace mScreen

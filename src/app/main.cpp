@@ -3,8 +3,8 @@
 #include "app/command_line.h"
 #include "app/frm_Play.h"
 #include "app/start_catalogue.h"
-#include "platform/application.h"
-#include "platform/paint_trace.h"
+#include "forms/application.h"
+#include "forms/paint_trace.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,12 +34,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("livetv"));
     QApplication::setApplicationDisplayName(QStringLiteral("直播电视"));
     QApplication::setApplicationVersion(QStringLiteral(LIVETV_VERSION));
-    platform::PrepareApplication();
+    forms::PrepareApplication();
 
-    frm_Play window(platform::CreatePlayer);
+    frm_Play window(media::CreatePlayer);
     window.CatalogueNotice = start.notice;
     // For start-up timing: when the first page of channels is on screen.
-    platform::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
+    forms::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();
     if (!start.pending.isEmpty())
         window.OpenRememberedPlaylist(start.pending);

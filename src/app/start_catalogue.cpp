@@ -2,7 +2,7 @@
 #include "app/start_catalogue.h"
 
 #include "catalogue/playlist_opening.h"
-#include "platform/playlist_source.h"
+#include "catalogue/playlist_source.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -10,22 +10,22 @@
 StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, char** argv) {
     StartCatalogue start;
     if (options.forgetPlaylist)
-        platform::ForgetPlaylist();
+        catalogue::ForgetPlaylist();
     const bool given = !options.playlist.isEmpty();
-    const QString source = given || options.builtIn ? options.playlist : platform::RememberedPlaylist();
+    const QString source = given || options.builtIn ? options.playlist : catalogue::RememberedPlaylist();
     if (source.isEmpty())
         return start;
 
     // A download runs in an event loop, which needs an application object; the
     // window's own comes later.
     std::optional<QCoreApplication> application;
-    if (platform::IsNetworkSource(source) && !QCoreApplication::instance())
+    if (catalogue::IsNetworkSource(source) && !QCoreApplication::instance())
         application.emplace(argc, argv);
     // The remembered playlist may hold a window only a moment; the channel
     // listing has no window to show meanwhile.
     const bool holdsWindow = !given && !options.listChannels;
-    const platform::PlaylistBytes fetched =
-        platform::FetchPlaylistNow(source, holdsWindow ? RememberedPlaylistWaitMs : platform::PlaylistTimeoutMs);
+    const catalogue::PlaylistBytes fetched =
+        catalogue::FetchPlaylistNow(source, holdsWindow ? RememberedPlaylistWaitMs : catalogue::PlaylistTimeoutMs);
     if (holdsWindow && fetched.timedOut) {
         start.pending = source;
         return start;
@@ -36,7 +36,7 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
         for (const QString& warning : opened.warnings)
             start.messages << QStringLiteral("playlist: ") + warning;
         if (given)
-            platform::RememberPlaylist(fetched.source);
+            catalogue::RememberPlaylist(fetched.source);
         return start;
     }
     // One line: the reason, and what was left out when that is why nothing remains.

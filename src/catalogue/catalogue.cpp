@@ -2,7 +2,7 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/mMMS.h"
-#include "platform/errors.h"
+#include "forms/errors.h"
 
 #include <optional>
 
@@ -19,7 +19,7 @@ std::optional<std::vector<PlaylistChannel>>& playlist() {
 const PlaylistChannel& channel(int16_t index) {
     const std::vector<PlaylistChannel>& channels = *playlist();
     if (index < 1 || index > int(channels.size()))
-        throw platform::SubscriptError("no such channel");
+        throw forms::SubscriptError("no such channel");
     return channels[size_t(index - 1)];
 }
 
@@ -55,8 +55,8 @@ QString EntryName(const QString& entry) {
     return QString();
 }
 
-platform::RequestTable Requests() {
-    platform::RequestTable table;
+media::RequestTable Requests() {
+    media::RequestTable table;
     if (playlist()) {
         for (const PlaylistChannel& c : *playlist())
             if (!c.userAgent.isEmpty() || !c.referrer.isEmpty())
@@ -71,7 +71,7 @@ bool IsPlaylist() {
 
 void UsePlaylist(std::vector<PlaylistChannel> channels) {
     if (channels.empty() || channels.size() > size_t(MaxChannels))
-        throw platform::RuntimeError("a playlist in use holds 1 to 32767 channels");
+        throw forms::RuntimeError("a playlist in use holds 1 to 32767 channels");
     playlist() = std::move(channels);
 }
 

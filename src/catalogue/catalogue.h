@@ -4,7 +4,7 @@
 // preroll and the channel start ask it for a channel's name and address by
 // index (from 1) and never learn where the channels came from.
 #include "catalogue/playlist_parser.h"
-#include "platform/media_player.h"
+#include "media/media_player.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,7 +27,7 @@ QString EntryAddress(const QString& entry);
 QString EntryName(const QString& entry);
 
 // Request settings of the channels that have any, by address, for the player.
-platform::RequestTable Requests();
+media::RequestTable Requests();
 
 // Whether a playlist is in use.
 bool IsPlaylist();

@@ -1,14 +1,14 @@
 #include "catalogue/mMMS.h"
 
-#include "platform/errors.h"
-#include "platform/helpers.h"
+#include "forms/errors.h"
+#include "forms/text_and_numbers.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 namespace mMMS {
 
-std::unique_ptr<platform::Collection> Channels;
+std::unique_ptr<forms::Collection> Channels;
 QString SelectedChannel;
 int16_t SelectedIndex = 0;
 
@@ -66,7 +66,7 @@ QHash<QChar, QString>& servers() {
 
 void LoadChannels() {
     if (!Channels)
-        Channels = std::make_unique<platform::Collection>();
+        Channels = std::make_unique<forms::Collection>();
     for (const Channel& c : Catalogue) {
         Channels->Add(QString::fromUtf8(c.name) + QLatin1String(" mms://") + servers().value(QLatin1Char(c.server)) +
                       QLatin1String(c.path) + QString(c.trailingSpaces, QLatin1Char(' ')));
@@ -78,13 +78,13 @@ void ReleaseChannels() {
 }
 
 QString DisplayName(const QString& entry) {
-    return platform::Split(entry).value(0);
+    return forms::Split(entry).value(0);
 }
 
 QString StreamAddress(const QString& entry) {
-    const QStringList pieces = platform::Split(entry);
+    const QStringList pieces = forms::Split(entry);
     if (pieces.size() < 2)
-        throw platform::SubscriptError("the entry has no stream address");
+        throw forms::SubscriptError("the entry has no stream address");
     return pieces[1];
 }
 

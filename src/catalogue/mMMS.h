@@ -1,6 +1,6 @@
 #pragma once
 // The built-in channel catalogue and the channel last chosen from it.
-#include "platform/collection.h"
+#include "forms/collection.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,7 +9,7 @@
 namespace mMMS {
 
 // Entry i is "name address" for channel i, sometimes with trailing spaces.
-extern std::unique_ptr<platform::Collection> Channels;
+extern std::unique_ptr<forms::Collection> Channels;
 extern QString SelectedChannel;
 extern int16_t SelectedIndex;
 

@@ -9,7 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "catalogue/playlist_opening.h"
-#include "platform/playlist_source.h"
+#include "catalogue/playlist_source.h"
 
 void frm_Play::Form_DragDrop(const QString& Source) {
     ReadPlaylist(Source, false);
@@ -22,25 +22,26 @@ void frm_Play::OpenRememberedPlaylist(const QString& Source) {
 void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
     const uint32_t read = ++PlaylistRead;
     CatalogueNotice = Remembered ? QStringLiteral("正在打开上次的播放列表…") : QStringLiteral("正在打开播放列表…");
-    platform::FetchPlaylist(Source, *this, [this, read, Remembered](const platform::PlaylistBytes& fetched) {
-        if (read != PlaylistRead)
-            return;
-        const catalogue::OpenedPlaylist opened = catalogue::UseFetchedPlaylist(fetched);
-        if (!opened.error.isEmpty()) {
-            CatalogueNotice = Remembered ? catalogue::RememberedPlaylistFailed(opened.reason)
-                                         : QStringLiteral("播放列表无法打开（%1）").arg(opened.reason);
-            return;
-        }
-        if (!Remembered)
-            platform::RememberPlaylist(fetched.source);
-        WMPlayer->setRequestOptions(catalogue::Requests());
-        mMMS::SelectedChannel.clear();
-        mMMS::SelectedIndex = 0;
-        HoverItem.clear();
-        Tm_Preroll.setEnabled(false);
-        CurrentPage = 1;
-        if (VideoListBox.Visible())
-            LoadTVPage(CurrentPage);
-        CatalogueNotice = QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels);
-    });
+    catalogue::FetchPlaylist(
+        Source, PlaylistDownloads, [this, read, Remembered](const catalogue::PlaylistBytes& fetched) {
+            if (read != PlaylistRead)
+                return;
+            const catalogue::OpenedPlaylist opened = catalogue::UseFetchedPlaylist(fetched);
+            if (!opened.error.isEmpty()) {
+                CatalogueNotice = Remembered ? catalogue::RememberedPlaylistFailed(opened.reason)
+                                             : QStringLiteral("播放列表无法打开（%1）").arg(opened.reason);
+                return;
+            }
+            if (!Remembered)
+                catalogue::RememberPlaylist(fetched.source);
+            WMPlayer->setRequestOptions(catalogue::Requests());
+            mMMS::SelectedChannel.clear();
+            mMMS::SelectedIndex = 0;
+            HoverItem.clear();
+            Tm_Preroll.setEnabled(false);
+            CurrentPage = 1;
+            if (VideoListBox.Visible())
+                LoadTVPage(CurrentPage);
+            CatalogueNotice = QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels);
+        });
 }

@@ -6,7 +6,7 @@
 
 namespace catalogue {
 
-OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched) {
+OpenedPlaylist UseFetchedPlaylist(const catalogue::PlaylistBytes& fetched) {
     OpenedPlaylist opened;
     if (!fetched.error.isEmpty()) {
         opened.error = fetched.error;

@@ -1,7 +1,7 @@
 #pragma once
 // From a fetched playlist to the catalogue in use: the bytes are read as a
 // playlist and, when they name at least one channel, put in use.
-#include "platform/playlist_source.h"
+#include "catalogue/playlist_source.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ struct OpenedPlaylist {
 // Puts the fetched playlist in use, or leaves the catalogue in use as it was
 // and says why: the fetch failed, the bytes are not a playlist, or no entry
 // of it can be played.
-OpenedPlaylist UseFetchedPlaylist(const platform::PlaylistBytes& fetched);
+OpenedPlaylist UseFetchedPlaylist(const catalogue::PlaylistBytes& fetched);
 
 // The status caption when the playlist remembered from the last run cannot be
 // opened at start, `reason` in the interface's words.

@@ -4,7 +4,7 @@
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
 using namespace channel_list;
 
@@ -15,11 +15,11 @@ void frm_Play::Box_TVs_MouseDown(int16_t Button, int16_t /*Shift*/, float X, flo
     const PageItem item = ItemAt(ShownPage(*this), X, Y);
     switch (item.kind) {
         case PageItem::PreviousPage:
-            CurrentPage = platform::Checked16(CurrentPage - 1);
+            CurrentPage = forms::Checked16(CurrentPage - 1);
             LoadTVPage(CurrentPage);
             break;
         case PageItem::NextPage:
-            CurrentPage = platform::Checked16(CurrentPage + 1);
+            CurrentPage = forms::Checked16(CurrentPage + 1);
             LoadTVPage(CurrentPage);
             break;
         case PageItem::Channel:

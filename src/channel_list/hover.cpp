@@ -10,7 +10,7 @@ using namespace channel_list;
 namespace {
 
 // Paints a page link in the given look at its rounded anchor.
-void paintLink(platform::PictureBox& canvas, Link link, platform::Colour boxColour, platform::Colour textColour) {
+void paintLink(forms::PictureBox& canvas, Link link, forms::Colour boxColour, forms::Colour textColour) {
     const TwipPoint anchor = LinkAnchor(link, canvas.Width(), canvas.Height());
     PaintItem(canvas, LinkMarkBox(anchor), boxColour, textColour, anchor, LinkCaption(link));
 }

@@ -13,7 +13,7 @@ QString DisplayName(int16_t index) {
     return catalogue::Name(index);
 }
 
-void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text) {
+void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y, const QString& text) {
     canvas.setForeColor(colour);
     canvas.setCurrentX(x);
     canvas.setCurrentY(y);
@@ -21,7 +21,7 @@ void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, f
     canvas.Print(canvas.FitText(text, TextWidthLimit));
 }
 
-void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour boxColour, platform::Colour textColour,
+void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColour, forms::Colour textColour,
                TwipPoint at, const QString& text) {
     canvas.setForeColor(boxColour);
     canvas.Line(box.X1, box.Y1, box.X2, box.Y2);

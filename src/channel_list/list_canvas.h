@@ -3,7 +3,7 @@
 // pointer handling: the panel's colours, the texts of the page links, and how
 // a text or a marked item is put on the canvas.
 #include "channel_list/page_geometry.h"
-#include "platform/controls.h"
+#include "forms/controls.h"
 
 #include <QString>
 
@@ -11,11 +11,11 @@ class frm_Play;
 
 namespace channel_list {
 
-constexpr platform::Colour Background = platform::RGB(21, 21, 21);
-constexpr platform::Colour NameColour = platform::RGB(255, 255, 255);
-constexpr platform::Colour DisabledLinkColour = platform::RGB(127, 127, 127);
-constexpr platform::Colour MarkColour = platform::RGB(112, 168, 12);
-constexpr platform::Colour MarkTextColour = platform::RGB(0, 0, 0);
+constexpr forms::Colour Background = forms::RGB(21, 21, 21);
+constexpr forms::Colour NameColour = forms::RGB(255, 255, 255);
+constexpr forms::Colour DisabledLinkColour = forms::RGB(127, 127, 127);
+constexpr forms::Colour MarkColour = forms::RGB(112, 168, 12);
+constexpr forms::Colour MarkTextColour = forms::RGB(0, 0, 0);
 constexpr float TextSize = 13;
 
 QString LinkCaption(Link link);  // "上一页" or "下一页"
@@ -29,11 +29,11 @@ constexpr float TextWidthLimit = CellWidth * 3 / 4;
 
 // Prints `text` with its top-left corner at (x, y) in `colour`, shortened
 // with "…" when it is wider than TextWidthLimit.
-void PrintText(platform::PictureBox& canvas, platform::Colour colour, float x, float y, const QString& text);
+void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y, const QString& text);
 
 // Paints `box` filled in `boxColour`, then `text` at (x, y) in `textColour`:
 // the look of a marked item, or of an item whose mark is taken away.
-void PaintItem(platform::PictureBox& canvas, const Box& box, platform::Colour boxColour, platform::Colour textColour,
+void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColour, forms::Colour textColour,
                TwipPoint at, const QString& text);
 
 // The page state of the window and the size of its list canvas, as the pointer handling reads it.

@@ -3,10 +3,10 @@
 #include "catalogue/catalogue.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
 using namespace channel_list;
-using platform::Checked16;
+using forms::Checked16;
 
 void frm_Play::LoadTVPage(int16_t Page) {
     const int count = catalogue::Count();

@@ -1,25 +1,25 @@
 #include "channel_list/page_geometry.h"
 
-#include "platform/errors.h"
-#include "platform/helpers.h"
+#include "forms/errors.h"
+#include "forms/text_and_numbers.h"
 
 #include <cmath>
 #include <limits>
 
-using platform::Checked16;
+using forms::Checked16;
 
 namespace channel_list {
 
 int32_t RoundTwips(double value) {
     const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
     if (!(rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max()))
-        throw platform::OverflowError();
+        throw forms::OverflowError();
     return int32_t(rounded);
 }
 
 static void checkDivisor(int divisor) {
     if (divisor == 0)
-        throw platform::RuntimeError("division by zero");
+        throw forms::RuntimeError("division by zero");
 }
 
 static int16_t columnRemainder(int16_t position, int16_t columns) {
@@ -122,7 +122,7 @@ PageItem ItemAt(const PageState& page, float x, float y) {
 }
 
 int16_t NamedPosition(const QString& name) {
-    return platform::CInt(platform::Val(platform::Split(name, QStringLiteral("_"))[1]));
+    return forms::CInt(forms::Val(forms::Split(name, QStringLiteral("_"))[1]));
 }
 
 QString ItemName(const PageItem& item) {

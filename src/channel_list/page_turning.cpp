@@ -3,7 +3,7 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void frm_Play::TurnPage(int16_t Step) {
     if (Step < 0 ? !channel_list::PreviousPageEnabled(PageFirst)
                  : !channel_list::NextPageEnabled(PageLast, catalogue::Count()))
         return;
-    CurrentPage = platform::Checked16(CurrentPage + (Step < 0 ? -1 : 1));
+    CurrentPage = forms::Checked16(CurrentPage + (Step < 0 ? -1 : 1));
     LoadTVPage(CurrentPage);
     // The page is drawn anew without a mark, and the name under the pointer is
     // another one: the next move marks it and starts its rest.

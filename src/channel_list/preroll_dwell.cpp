@@ -19,7 +19,7 @@ void RestartPrerollDwell(frm_Play& form) {
 // nothing plays. The window's own state stays as it is.
 void frm_Play::Tm_Preroll_Timer() {
     Tm_Preroll.setEnabled(false);
-    if (!VideoListBox.Visible() || WMPlayer->playState() == platform::psPlaying)
+    if (!VideoListBox.Visible() || WMPlayer->playState() == media::psPlaying)
         return;
     if (!HoverItem.startsWith(channel_list::ChannelNamePrefix))
         return;

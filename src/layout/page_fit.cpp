@@ -1,6 +1,6 @@
 #include "layout/page_fit.h"
 
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
 #include <cmath>
 
@@ -25,12 +25,12 @@ long long Whole(long long size, long long pitch) {
 }  // namespace
 
 int16_t PageColumnsFor(float canvasWidth) {
-    return platform::Checked16(Whole(WholeTwips(canvasWidth), ColumnPitch));
+    return forms::Checked16(Whole(WholeTwips(canvasWidth), ColumnPitch));
 }
 
 int16_t PageSizeFor(float canvasHeight, int16_t columns) {
     const long long rows = Whole(WholeTwips(canvasHeight), RowPitch);
-    return platform::Checked16(rows * columns - 2LL * columns);
+    return forms::Checked16(rows * columns - 2LL * columns);
 }
 
 }  // namespace layout

@@ -4,21 +4,21 @@
 // fits the channel list's page to its canvas.
 #include "app/frm_Play.h"
 #include "layout/page_fit.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 #include "playback/button_rows.h"
 #include "playback/status_text.h"
 
-using platform::Control;
-using platform::PictureBox;
-using platform::RGB;
-using platform::Screen;
+using forms::Control;
+using forms::PictureBox;
+using forms::RGB;
+using forms::Screen;
 
 namespace {
 
-constexpr platform::Colour PanelFrame = RGB(65, 56, 56);
-constexpr platform::Colour PanelInterior = RGB(21, 21, 21);
-constexpr platform::Colour LabelGrey = RGB(157, 156, 155);
-constexpr platform::Colour White = RGB(255, 255, 255);
+constexpr forms::Colour PanelFrame = RGB(65, 56, 56);
+constexpr forms::Colour PanelInterior = RGB(21, 21, 21);
+constexpr forms::Colour LabelGrey = RGB(157, 156, 155);
+constexpr forms::Colour White = RGB(255, 255, 255);
 
 constexpr int Minimized = 1;
 
@@ -79,14 +79,14 @@ void frm_Play::Form_Resize() {
     // Every button in the look its stored state gives, each followed by a separator.
     for (size_t row = 0; row < ToolButtons.size(); ++row) {
         RedrawButtonRow(*this, int(row));
-        ToolBar.PaintPicture(img_Split.Picture(), float(platform::Val(ToolButtons[row][1]) + 240 + 160), 0);
+        ToolBar.PaintPicture(img_Split.Picture(), float(forms::Val(ToolButtons[row][1]) + 240 + 160), 0);
     }
     ToolBar.PaintPicture(img_Close.Picture(), W - 240 - 260, 180);
     DrawVolumn();
 
     // The engine's status and the clock, current at their new places.
-    const int16_t lastRow = platform::Checked16(static_cast<long long>(ToolButtons.size()) - 1);
-    lbl_Caption.Move(platform::Checked16((lastRow + 3LL) * 600 + 380), 180);
+    const int16_t lastRow = forms::Checked16(static_cast<long long>(ToolButtons.size()) - 1);
+    lbl_Caption.Move(forms::Checked16((lastRow + 3LL) * 600 + 380), 180);
     lbl_Caption.setForeColor(LabelGrey);
     lbl_Caption.setCaption(WMPlayer->status());
     lbl_Caption.setVisible(true);

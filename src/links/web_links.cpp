@@ -1,8 +1,9 @@
 // The two pictures that open the project's web page in a browser.
 #include "app/frm_Play.h"
-#include "platform/errors.h"
-#include "platform/helpers.h"
-#include "platform/process.h"
+#include "forms/errors.h"
+#include "forms/clock_and_events.h"
+#include "forms/text_and_numbers.h"
+#include "system/process.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ QString PageAddress() {
 // command of its own.
 void OpenProjectPage() {
     const QString browser =
-        platform::Environ(QStringLiteral("programfiles")) + QStringLiteral("/Internet Explorer/IEXPLORE.EXE");
+        forms::Environ(QStringLiteral("programfiles")) + QStringLiteral("/Internet Explorer/IEXPLORE.EXE");
     const QString address = PageAddress();
-    const QString program = platform::IsExecutableFile(browser) ? browser : QStringLiteral("xdg-open");
+    const QString program = os::IsExecutableFile(browser) ? browser : QStringLiteral("xdg-open");
     try {
-        platform::StartProcess(program, {address});
-    } catch (const platform::RuntimeError&) {
-        throw platform::RuntimeError(
+        os::StartProcess(program, {address});
+    } catch (const std::runtime_error&) {
+        throw forms::RuntimeError(
             ("无法打开浏览器 / cannot start a web browser (" + program + ") for " + address).toStdString());
     }
 }

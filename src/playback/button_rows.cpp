@@ -1,15 +1,15 @@
 #include "playback/button_rows.h"
 
 #include "app/frm_Play.h"
-#include "platform/errors.h"
-#include "platform/helpers.h"
+#include "forms/errors.h"
+#include "forms/text_and_numbers.h"
 
-using platform::CInt;
-using platform::Val;
+using forms::CInt;
+using forms::Val;
 
 std::array<QString, 5>& ButtonRow(frm_Play& form, int row) {
     if (row < 0 || row >= int(form.ToolButtons.size()))
-        throw platform::SubscriptError();
+        throw forms::SubscriptError();
     return form.ToolButtons[size_t(row)];
 }
 

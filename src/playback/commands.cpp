@@ -6,7 +6,8 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "channel_list/page_geometry.h"
-#include "platform/helpers.h"
+#include "forms/clock_and_events.h"
+#include "forms/text_and_numbers.h"
 #include "playback/button_rows.h"
 #include "toolbar/button_names.h"
 
@@ -83,7 +84,7 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
     // The disabled toolbar shows before the list is drawn. Waiting events run
     // here, a timer tick or a pointer event among them; one of them may have
     // closed the window, and with it released the catalogue.
-    platform::DoEvents();
+    forms::DoEvents();
     if (Unloaded())
         return;
 

@@ -1,10 +1,11 @@
 #include "playback/status_text.h"
 
-#include "platform/errors.h"
-#include "platform/helpers.h"
-#include "platform/stream_status.h"
+#include "forms/errors.h"
+#include "forms/clock_and_events.h"
+#include "forms/text_and_numbers.h"
+#include "media/stream_status.h"
 
-using platform::BitRateUnit;
+using media::BitRateUnit;
 
 namespace {
 const QString KilobytesPerSecond = QStringLiteral("KB/秒");
@@ -13,15 +14,15 @@ const QString KilobytesPerSecond = QStringLiteral("KB/秒");
 QString RewriteBitRate(const QString& status) {
     if (!status.contains(BitRateUnit))
         return status;
-    const QStringList pieces = platform::Split(status);
+    const QStringList pieces = forms::Split(status);
     const qsizetype last = pieces.size() - 1;
-    if (last < 1 || pieces[last] != BitRateUnit || !platform::IsNumeric(pieces[last - 1]))
+    if (last < 1 || pieces[last] != BitRateUnit || !forms::IsNumeric(pieces[last - 1]))
         return status;
 
     int16_t kilobytes = 0;
     try {
-        kilobytes = platform::CInt(platform::Val(pieces[last - 1]) / 8);
-    } catch (const platform::OverflowError&) {
+        kilobytes = forms::CInt(forms::Val(pieces[last - 1]) / 8);
+    } catch (const forms::OverflowError&) {
         return status;
     }
     QString text;
@@ -35,7 +36,7 @@ QString ClockText(int hour, int minute, int second) {
 }
 
 QString ClockText() {
-    const int hour = platform::Hour();  // read one after the other, in this order
-    const int minute = platform::Minute();
-    return ClockText(hour, minute, platform::Second());
+    const int hour = forms::Hour();  // read one after the other, in this order
+    const int minute = forms::Minute();
+    return ClockText(hour, minute, forms::Second());
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The player's status text with a rate in kilobits per second at its end
-// ("… 300 " and the engine's platform::BitRateUnit) rewritten to kilobytes per
+// ("… 300 " and the engine's media::BitRateUnit) rewritten to kilobytes per
 // second ("… 38 KB/秒"): the eighth of the number read in the user's locale,
 // rounded to the nearest, halves to even. Any other text, a rate standing alone without a piece before
 // it, and a rate whose eighth does not fit 16 bits come back unchanged.

@@ -5,7 +5,7 @@
 #include "playback/status_timer.h"
 
 #include "app/frm_Play.h"
-#include "platform/pointer.h"
+#include "forms/pointer.h"
 #include "playback/status_text.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr float ToolBarStep = 200;  // twips per tick
 // The toolbar comes back, and the pointer with it: shown once per hiding.
 void showToolBar(frm_Play& form) {
     form.ToolBar.setVisible(true);
-    platform::ShowCursor(true);
+    forms::ShowCursor(true);
 }
 
 }  // namespace
@@ -44,21 +44,21 @@ void frm_Play::Tm_Play_Timer() {
     // The connection state, in the status panel while connecting, buffering or ready.
     const int state = WMPlayer->playState();
     switch (state) {
-        case platform::psBuffering:
+        case media::psBuffering:
             lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));
             ProgressBox.setVisible(true);
             break;
-        case platform::psTransitioning:
+        case media::psTransitioning:
             lbl_Status.setCaption(QStringLiteral("正在连接，请稍等。。。"));
             ProgressBox.setVisible(true);
             break;
-        case platform::psReady:
+        case media::psReady:
             lbl_Status.setCaption(QStringLiteral("准备就绪。"));
             ProgressBox.setVisible(true);
             DrawVolumn();
             break;
         default:
-            if (state == platform::psStopped)
+            if (state == media::psStopped)
                 WMPlayer_Ended();                    // a player that stopped by itself leaves its reason shown
             ProgressBox.setVisible(EndReasonShown);  // otherwise the status line keeps its last text
             break;
@@ -71,7 +71,7 @@ void frm_Play::Tm_Play_Timer() {
     lbl_Time.setCaption(ClockText());
 
     // How long the pointer has rested.
-    platform::GetCursorPos(CursorPos);
+    forms::GetCursorPos(CursorPos);
     if (CursorPos == LastCursorPos) {
         ++IdleTicks;
         if (IdleTicks > IdleCap)
@@ -92,7 +92,7 @@ void frm_Play::Tm_Play_Timer() {
                 ToolBar.setTop(t - ToolBarStep);
             } else {
                 ToolBar.setVisible(false);
-                platform::ShowCursor(false);
+                forms::ShowCursor(false);
             }
         } else if (IdleTicks == 0 && t < 0) {
             ToolBar.setTop(t + ToolBarStep);

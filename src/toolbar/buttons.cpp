@@ -2,7 +2,7 @@
 #include "app/frm_Play.h"
 #include "toolbar/button_names.h"
 
-using platform::Image;
+using forms::Image;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The pointer on the toolbar: pointer-over looks, button commands, the close
 // button and setting the volume on the gauge.
 #include "app/frm_Play.h"
-#include "platform/helpers.h"
+#include "forms/clock_and_events.h"
+#include "forms/text_and_numbers.h"
 #include "toolbar/button_names.h"
 #include "toolbar/toolbar_geometry.h"
 
@@ -24,7 +25,7 @@ void SetVolumeFromPointer(frm_Play& form, float X, float Y) {
     if (!InGauge(left, width, X, Y))
         return;
     const unsigned request = ++volumeRequests;
-    platform::DoEvents();
+    forms::DoEvents();
     if (request != volumeRequests)
         return;  // a newer position has been handled meanwhile
     const int16_t volume = VolumeAt(X, left, width);
@@ -41,7 +42,7 @@ void frm_Play::ToolBar_MouseDown(int16_t Button, int16_t /*Shift*/, float X, flo
         return;
     if (InCloseButton(ScaleWidth(), X, Y)) {
         WMPlayer->controlsStop();
-        platform::Unload(*this);
+        forms::Unload(*this);
         return;
     }
     const int16_t row = ButtonAt(ToolButtons, X, Y);

@@ -1,10 +1,10 @@
 #include "toolbar/toolbar_geometry.h"
 
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 
-using platform::Checked16;
-using platform::CInt;
-using platform::Val;
+using forms::Checked16;
+using forms::CInt;
+using forms::Val;
 
 namespace toolbar {
 

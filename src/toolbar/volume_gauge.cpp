@@ -1,10 +1,10 @@
 // The volume gauge: track, fill up to the player's volume and a white knob.
 #include "app/frm_Play.h"
-#include "platform/helpers.h"
+#include "forms/text_and_numbers.h"
 #include "toolbar/toolbar_geometry.h"
 
-using platform::Checked16;
-using platform::RGB;
+using forms::Checked16;
+using forms::RGB;
 
 void frm_Play::DrawVolumn() {
     const int16_t base = toolbar::GaugeBase(ToolButtons.size());

@@ -44,7 +44,7 @@ protected:
     // The toolbar's Stop stops whatever the engine was doing, at once.
     void expectStopWorks(const QString& what) {
         stop();
-        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
+        EXPECT_EQ(state(), media::psStopped) << what.toStdString();
         EXPECT_TRUE(ticking()) << what.toStdString();
         EXPECT_EQ(caption(), QStringLiteral("已停止")) << what.toStdString();
         EXPECT_TRUE(form->VideoStopBox.Visible()) << what.toStdString();
@@ -61,7 +61,7 @@ protected:
     // the player's own reason.
     void expectStopScreen(const QString& what) {
         ASSERT_TRUE(ticking()) << what.toStdString();
-        EXPECT_EQ(state(), platform::psStopped) << what.toStdString();
+        EXPECT_EQ(state(), media::psStopped) << what.toStdString();
         EXPECT_TRUE(form->VideoStopBox.widget()->isVisible()) << what.toStdString();
         const int play = FindButtonRow(*form, toolbar::PlayButton), stop = FindButtonRow(*form, toolbar::StopButton);
         ASSERT_GE(play, 0) << what.toStdString();
@@ -87,7 +87,7 @@ protected:
 
     void expectPlays(const QString& address) {
         choose(address);
-        ASSERT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, Patience)) << caption().toStdString();
+        ASSERT_TRUE(waitFor([&] { return state() == media::psPlaying; }, Patience)) << caption().toStdString();
         EXPECT_TRUE(waitFor([&] { return PlayingRate.match(caption()).hasMatch(); }, 5000)) << caption().toStdString();
         EXPECT_FALSE(form->ProgressBox.Visible());
     }
@@ -116,10 +116,10 @@ TEST_P(MalformedStreams, KeepTheWindowTickingAndLeaveStopAndNewChannelsWorking) 
 
         EXPECT_TRUE(ticking()) << what.toStdString();
         const int seen = state();
-        EXPECT_TRUE(seen == platform::psStopped || seen == platform::psPlaying || seen == platform::psBuffering ||
-                    seen == platform::psTransitioning || seen == platform::psReady)
+        EXPECT_TRUE(seen == media::psStopped || seen == media::psPlaying || seen == media::psBuffering ||
+                    seen == media::psTransitioning || seen == media::psReady)
             << what.toStdString() << ": state " << seen;
-        if (seen == platform::psStopped) {
+        if (seen == media::psStopped) {
             EXPECT_FALSE(caption().isEmpty()) << what.toStdString();
             EXPECT_NE(caption(), QStringLiteral("已停止")) << what.toStdString();
         }
@@ -148,7 +148,7 @@ TEST_F(BadStreams, AServerThatCannotBeReachedFailsAtOnceWithItsReason) {
     const int port = UnusedPort();
     const QString address = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(port);
     choose(address);
-    EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
+    EXPECT_TRUE(waitFor([&] { return state() == media::psStopped; }, ConnectTimeout / 2));
     expectEndedWith(QStringLiteral("连接失败"), address);
 
     MalformedServer server(port);
@@ -167,7 +167,7 @@ TEST_F(BadStreams, AServerThatAnswersGarbageEndsOnTheStopScreenAndSpaceTriesAgai
     const QString what = MalformedServer::describe(Garbage);
     ASSERT_EQ(what, QStringLiteral("variant 31: garbage instead of an answer"));
     choose(server.url());
-    ASSERT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout + 4000)) << what.toStdString();
+    ASSERT_TRUE(waitFor([&] { return state() == media::psStopped; }, ConnectTimeout + 4000)) << what.toStdString();
     EXPECT_EQ(server.connections(), 1) << what.toStdString();
     expectStopScreen(what);
     expectSpaceTriesAgain(server, what);
@@ -194,7 +194,7 @@ TEST_F(BadStreams, AnUnknownHostNameFailsAtOnceWithItsReason) {
     }
     const QString address = QStringLiteral("mms://no-such-host.invalid/zb11");
     choose(address);
-    EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, ConnectTimeout / 2));
+    EXPECT_TRUE(waitFor([&] { return state() == media::psStopped; }, ConnectTimeout / 2));
     expectEndedWith(QStringLiteral("连接失败"), address);
     expectStopWorks(address);
 }
@@ -220,15 +220,14 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason) {
          {Case{down.url(), QStringLiteral("连接失败")}, Case{talker.url(), QStringLiteral("连接超时")}}) {
         choose(c.address);
         ASSERT_TRUE(ticking()) << c.address.toStdString();
-        EXPECT_EQ(state(), platform::psTransitioning) << c.address.toStdString();
+        EXPECT_EQ(state(), media::psTransitioning) << c.address.toStdString();
         EXPECT_TRUE(form->ProgressBox.Visible()) << c.address.toStdString();
         EXPECT_EQ(form->lbl_Status.Caption(), Connecting) << c.address.toStdString();
         EXPECT_EQ(caption(), QStringLiteral("正在连接…")) << c.address.toStdString();
 
         std::vector<int> states;
-        watch([&] { return state() == platform::psStopped; }, ConnectTimeout + 4000, states);
-        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}))
-            << c.address.toStdString();
+        watch([&] { return state() == media::psStopped; }, ConnectTimeout + 4000, states);
+        EXPECT_EQ(states, (std::vector<int>{media::psTransitioning, media::psStopped})) << c.address.toStdString();
         expectEndedWith(c.reason, c.address);
     }
 }
@@ -248,7 +247,7 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
         [&] {
             connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
                                caption().startsWith(QStringLiteral("正在重连"));
-            return state() == platform::psStopped;
+            return state() == media::psStopped;
         },
         60000));
     EXPECT_TRUE(connectingShown);
@@ -273,7 +272,7 @@ TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain) {
     ASSERT_NO_FATAL_FAILURE(expectPlays(server.url()));
 
     server.pause();
-    ASSERT_TRUE(waitFor([&] { return state() == platform::psBuffering; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return state() == media::psBuffering; }, 10000));
     ASSERT_TRUE(ticking());
     EXPECT_TRUE(form->ProgressBox.Visible());
     EXPECT_EQ(form->lbl_Status.Caption(), Buffering);
@@ -282,8 +281,8 @@ TEST_F(BadStreams, AServerPausedForFifteenSecondsBuffersThenPlaysAgain) {
     std::vector<int> states;
     watch([] { return false; }, 15000, states);
     server.resume();
-    EXPECT_TRUE(watch([&] { return state() == platform::psPlaying; }, Patience, states));
-    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+    EXPECT_TRUE(watch([&] { return state() == media::psPlaying; }, Patience, states));
+    EXPECT_EQ(std::count(states.begin(), states.end(), media::psStopped), 0);
     EXPECT_TRUE(waitFor([&] { return PlayingRate.match(caption()).hasMatch(); }, 5000)) << caption().toStdString();
     EXPECT_FALSE(form->ProgressBox.Visible());
 }

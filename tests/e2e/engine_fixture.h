@@ -2,8 +2,8 @@
 // The media player over libmpv in a small window, its picture read back from
 // the screen, and the playStates it passed through; and the kinds of stream it
 // plays, each served on 127.0.0.1.
-#include "platform/controls.h"
-#include "platform/mpv_player.h"
+#include "forms/controls.h"
+#include "media/mpv/mpv_player.h"
 #include "support/media_http_server.h"
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
@@ -25,11 +25,10 @@ constexpr int StartMs = 30000;                        // generous: a loaded mach
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
-        form.Move(0, 0, PlayerWidth * platform::Screen::TwipsPerPixelX(),
-                  PlayerHeight * platform::Screen::TwipsPerPixelY());
+        form.Move(0, 0, PlayerWidth * forms::Screen::TwipsPerPixelX(), PlayerHeight * forms::Screen::TwipsPerPixelY());
         box.Move(0, 0, form.Width(), form.Height());
         form.Show();
-        player = std::make_unique<platform::MpvPlayer>(box);
+        player = std::make_unique<media::MpvPlayer>(*box.widget());
         player->setStretchToFit(true);
         player->Move(0, 0, box.Width(), box.Height());
     }
@@ -53,7 +52,7 @@ protected:
             [&] {
                 if (texts.empty() || texts.back() != player->status())
                     texts.push_back(player->status());
-                return player->playState() == platform::psStopped;
+                return player->playState() == media::psStopped;
             },
             ms);
     }
@@ -72,9 +71,9 @@ protected:
             },
             6000);
         EXPECT_GT(changes, 10);
-        EXPECT_TRUE(waitForState(platform::psPlaying, 10000));
-        EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
-        EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+        EXPECT_TRUE(waitForState(media::psPlaying, 10000));
+        EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psTransitioning)), 0);
+        EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psStopped)), 0);
     }
     // After its server was killed: three reconnections, each said, then stopped
     // with the reason, having gone from playing through connecting.
@@ -86,17 +85,16 @@ protected:
                       texts.end())
                 << "attempt " << attempt;
         EXPECT_EQ(player->status(), QStringLiteral("重连失败：连接失败"));
-        EXPECT_EQ(states.front(), platform::psPlaying);
-        EXPECT_EQ(states.back(), platform::psStopped);
-        EXPECT_NE(std::find(states.begin(), states.end(), platform::psTransitioning), states.end());
+        EXPECT_EQ(states.front(), media::psPlaying);
+        EXPECT_EQ(states.back(), media::psStopped);
+        EXPECT_NE(std::find(states.begin(), states.end(), media::psTransitioning), states.end());
     }
     // The states seen went the course's way: connecting first, playing last,
     // buffering and ready between them in that order. A stream whose first
     // picture comes with its header passes buffering and ready within one
     // turn of the event loop, where they cannot be seen.
     bool startedInOrder() const {
-        const std::vector<int> course{platform::psTransitioning, platform::psBuffering, platform::psReady,
-                                      platform::psPlaying};
+        const std::vector<int> course{media::psTransitioning, media::psBuffering, media::psReady, media::psPlaying};
         std::vector<size_t> steps;
         for (int state : states)
             steps.push_back(size_t(std::find(course.begin(), course.end(), state) - course.begin()));
@@ -129,9 +127,9 @@ protected:
     bool showsPicture() const { return nonBlackPixels(picture()) > 100; }
     bool isBlack() const { return nonBlackPixels(picture()) == 0; }
 
-    platform::Form form;
-    platform::PictureBox box{form};
-    std::unique_ptr<platform::MpvPlayer> player;
+    forms::Form form;
+    forms::PictureBox box{form};
+    std::unique_ptr<media::MpvPlayer> player;
     std::vector<int> states;
 };
 

@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "support/fixed_http_server.h"
 #include "support/stream_server.h"
+#include "forms/event_boundary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +15,7 @@
 namespace {
 
 TEST_F(EngineTest, ShowsBlackAndNoStateBeforeAnAddress) {
-    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->playState(), media::psUndefined);
     EXPECT_EQ(player->URL(), QString());
     EXPECT_TRUE(isBlack());
 }
@@ -25,10 +26,10 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     player->setURL(url);
     note();
     EXPECT_EQ(player->URL(), url);
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_EQ(player->playState(), media::psTransitioning);
     EXPECT_EQ(player->status(), QStringLiteral("正在连接…"));
 
-    ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
+    ASSERT_TRUE(waitForState(media::psPlaying)) << "last state " << player->playState();
     EXPECT_TRUE(startedInOrder()) << testing::PrintToString(states);
 
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
@@ -37,7 +38,7 @@ TEST_P(StreamKindTest, PlaysWithItsBitRateAndGoesOn) {
     // It plays on past what was there at the start (a live playlist is
     // fetched again for its new segments): new pictures, never connecting or
     // stopped again (a loaded machine may buffer a moment).
-    states = {platform::psPlaying};
+    states = {media::psPlaying};
     expectPlaysOn();
 
     const int rate = playingRate();
@@ -54,7 +55,7 @@ TEST_F(EngineTest, AMasterPlaylistStartsOnItsFirstVariantAlone) {
     ASSERT_TRUE(server.ok());
     const QString master = server.url(MediaHttpServer::HlsMaster);
     player->setURL(master);
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
     EXPECT_EQ(player->URL(), master);
     // The master is loaded at once as it is, and fetched alongside to find
@@ -86,7 +87,7 @@ TEST_F(EngineTest, PlaysASoundOnlyChannelWithItsNameAsAStillPicture) {
     player->setStillCaption(QStringLiteral("音乐台"));
     player->setURL(server.url());
     note();
-    ASSERT_TRUE(waitForState(platform::psPlaying)) << "last state " << player->playState();
+    ASSERT_TRUE(waitForState(media::psPlaying)) << "last state " << player->playState();
     EXPECT_TRUE(startedInOrder()) << testing::PrintToString(states);
 
     const int rate = playingRate();
@@ -117,10 +118,10 @@ TEST_F(EngineTest, KeepsThePicturesAspectWithBlackBars) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     // A 4:3 picture in a strip twice as wide as it is high: bars left and right.
-    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    const float x = forms::Screen::TwipsPerPixelX(), y = forms::Screen::TwipsPerPixelY();
     player->Move(0, 0, PlayerWidth * x, PlayerHeight / 2 * y);
     player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
     const QImage shown = picture();
     const int barWidth = (PlayerWidth - PlayerHeight / 2 * 4 / 3) / 2;  // 80 pixels each side
@@ -150,7 +151,7 @@ TEST_F(EngineTest, TheFirstFrameIsShownAtOnceThenAtItsOwnResolution) {
     ASSERT_TRUE(server.ok());
     server.serve(QStringLiteral("first.ts"), 200, file.readAll(), "video/mp2t");
     constexpr int Width = 960, Height = 720;
-    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    const float x = forms::Screen::TwipsPerPixelX(), y = forms::Screen::TwipsPerPixelY();
     form.Move(0, 0, Width * x, Height * y);
     box.Move(0, 0, Width * x, Height * y);
     player->Move(0, 0, Width * x, Height * y);
@@ -193,17 +194,17 @@ TEST_F(EngineTest, StopsAndPlaysTheSameAddressAgain) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     ASSERT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
 
     player->controlsStop();
-    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_EQ(player->playState(), media::psStopped);
     EXPECT_EQ(player->status(), QStringLiteral("已停止"));
     EXPECT_TRUE(waitFor([&] { return isBlack(); }, 5000));
 
     player->controlsPlay();
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
-    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(player->playState(), media::psTransitioning);
+    EXPECT_TRUE(waitForState(media::psPlaying));
     EXPECT_EQ(player->URL(), server.url());
     EXPECT_TRUE(waitFor([&] { return showsPicture(); }, 10000));
 }
@@ -219,7 +220,7 @@ TEST_F(EngineTest, VolumeReadsBackAsWrittenWithinItsRange) {
 }
 
 TEST_F(EngineTest, MovesThePictureInTwips) {
-    const float x = platform::Screen::TwipsPerPixelX(), y = platform::Screen::TwipsPerPixelY();
+    const float x = forms::Screen::TwipsPerPixelX(), y = forms::Screen::TwipsPerPixelY();
     QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
     ASSERT_NE(view, nullptr);
     struct Case {
@@ -235,9 +236,11 @@ TEST_F(EngineTest, MovesThePictureInTwips) {
 
 TEST_F(EngineTest, KeysOnThePictureRaiseKeyDown) {
     std::vector<std::pair<int, int>> keys;
-    player->KeyDown = [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); };
     QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
     ASSERT_NE(view, nullptr);
+    ASSERT_EQ(player->view(), view);
+    forms::RaiseKeyDown(*view, "WMPlayer_KeyDown",
+                        [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); });
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -259,22 +262,22 @@ TEST_F(EngineTest, ANewAddressReplacesTheOneStillConnecting) {
     // The first address fails at once; its failure must not end the second.
     player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
     player->setURL(server.url(QStringLiteral("zb12")));
-    ASSERT_TRUE(waitForState(platform::psPlaying)) << player->status().toStdString();
+    ASSERT_TRUE(waitForState(media::psPlaying)) << player->status().toStdString();
     EXPECT_EQ(player->URL(), server.url(QStringLiteral("zb12")));
-    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), media::psStopped), 0);
 
     // And a channel switch while the first one plays.
     player->setURL(server.url(QStringLiteral("zb11")));
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
+    EXPECT_EQ(player->playState(), media::psTransitioning);
     states.clear();
-    EXPECT_TRUE(waitForState(platform::psPlaying));
-    EXPECT_EQ(std::count(states.begin(), states.end(), platform::psStopped), 0);
+    EXPECT_TRUE(waitForState(media::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), media::psStopped), 0);
 }
 
 TEST_F(EngineTest, ARefusedConnectionFailsAtOnceWithItsReason) {
     player->setURL(QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort()));
     // Well before the connect timeout would end it.
-    ASSERT_TRUE(waitForState(platform::psStopped, 5000));
+    ASSERT_TRUE(waitForState(media::psStopped, 5000));
     EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
     EXPECT_TRUE(isBlack());
 }
@@ -288,8 +291,8 @@ TEST_F(EngineTest, AnHlsPlaylistThatCannotBeFetchedFailsAtOnceWithItsReason) {
         SCOPED_TRACE(address.toStdString());
         states.clear();
         player->setURL(address);
-        ASSERT_TRUE(waitForState(platform::psStopped, 5000));  // well before the connect timeout
-        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+        ASSERT_TRUE(waitForState(media::psStopped, 5000));  // well before the connect timeout
+        EXPECT_EQ(states, (std::vector<int>{media::psTransitioning, media::psStopped}));
         EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
     }
 }
@@ -301,8 +304,8 @@ TEST_F(EngineTest, AServerThatNeverAnswersTimesOut) {
         SCOPED_TRACE(address.toStdString());
         states.clear();
         player->setURL(address);
-        ASSERT_TRUE(waitForState(platform::psStopped, 30000));
-        EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psStopped}));
+        ASSERT_TRUE(waitForState(media::psStopped, 30000));
+        EXPECT_EQ(states, (std::vector<int>{media::psTransitioning, media::psStopped}));
         EXPECT_EQ(player->status(), QStringLiteral("连接超时"));
     }
 }
@@ -311,21 +314,21 @@ TEST_F(EngineTest, AStreamThatStallsBuffersAndGoesOn) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     server.pause();
-    ASSERT_TRUE(waitForState(platform::psBuffering, 15000));
+    ASSERT_TRUE(waitForState(media::psBuffering, 15000));
     EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在缓冲"))) << player->status().toStdString();
     EXPECT_TRUE(showsPicture());  // the last picture stays meanwhile
     server.resume();
-    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_TRUE(waitForState(media::psPlaying));
 }
 
 TEST_F(EngineTest, AKilledServerIsReconnectedAFewTimesThenGivenUp) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psPlaying));
-    states = {platform::psPlaying};
+    ASSERT_TRUE(waitForState(media::psPlaying));
+    states = {media::psPlaying};
     server.kill();
     expectReconnectedThreeTimesThenGivenUp();
 }
@@ -334,14 +337,14 @@ TEST_F(EngineTest, StopCancelsAPendingReconnection) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     player->setURL(server.url());
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     server.kill();
     ASSERT_TRUE(waitFor([&] { return player->status().startsWith(QStringLiteral("正在重连")); }, 30000));
     player->controlsStop();
     states.clear();
     // The back-off pauses of every try would have passed by now.
     waitFor([] { return false; }, 4000);
-    EXPECT_EQ(states, std::vector<int>{platform::psStopped});
+    EXPECT_EQ(states, std::vector<int>{media::psStopped});
     EXPECT_EQ(player->status(), QStringLiteral("已停止"));
 }
 
@@ -350,9 +353,9 @@ TEST_F(EngineTest, GoesAwayCleanlyWhateverTheStreamDoes) {
     StreamServer server;
     ASSERT_TRUE(server.ok());
     for (const QString& address : {silent.url(), server.url()}) {
-        auto other = platform::CreatePlayer(box);
+        auto other = media::CreatePlayer(*box.widget());
         other->setURL(address);
-        waitFor([&] { return other->playState() == platform::psPlaying; }, address == server.url() ? StartMs : 500);
+        waitFor([&] { return other->playState() == media::psPlaying; }, address == server.url() ? StartMs : 500);
         other.reset();  // must neither hang nor leave a call behind that touches it
         waitFor([] { return false; }, 200);
         EXPECT_EQ(box.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1)
@@ -368,7 +371,7 @@ protected:
         ASSERT_TRUE(server.ok());
         player->setURL(
             server.url(GetParam() == StreamKind::HlsLive ? MediaHttpServer::HlsLive : MediaHttpServer::TsLive));
-        ASSERT_TRUE(waitForState(platform::psPlaying));
+        ASSERT_TRUE(waitForState(media::psPlaying));
     }
     MediaHttpServer server;
 };
@@ -376,16 +379,16 @@ protected:
 TEST_P(LiveHttpBreakTest, AStreamThatStallsBuffersAndGoesOn) {
     server.pause();
     // A live playlist buffers a few segments ahead: it plays them out first.
-    ASSERT_TRUE(waitForState(platform::psBuffering, 20000));
+    ASSERT_TRUE(waitForState(media::psBuffering, 20000));
     EXPECT_TRUE(player->status().startsWith(QStringLiteral("正在缓冲"))) << player->status().toStdString();
     EXPECT_TRUE(showsPicture());  // the last picture stays meanwhile
     server.resume();
-    EXPECT_TRUE(waitForState(platform::psPlaying));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    EXPECT_TRUE(waitForState(media::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psStopped)), 0);
 }
 
 TEST_P(LiveHttpBreakTest, AKilledServerIsReconnectedThreeTimesThenGivenUp) {
-    states = {platform::psPlaying};
+    states = {media::psPlaying};
     server.kill();
     expectReconnectedThreeTimesThenGivenUp();
     EXPECT_TRUE(isBlack());
@@ -406,7 +409,7 @@ TEST_P(HlsTest, ASegmentAnswered404IsSkippedAndTheStreamPlaysOn) {
     const QString refused = QStringLiteral("hls/v0/seg%1.ts").arg(number + 1);
     server.refuse(refused);
 
-    states = {platform::psPlaying};
+    states = {media::psPlaying};
     const QString refusal = QStringLiteral("GET /%1 404").arg(refused);
     ASSERT_TRUE(waitFor([&] { return server.requests().contains(refusal); }, 20000))
         << "never asked for " << refused.toStdString();
@@ -419,17 +422,17 @@ TEST_P(HlsTest, ASegmentAnswered404IsSkippedAndTheStreamPlaysOn) {
 
 TEST_P(HlsTest, AStreamWithoutDataForTwentySecondsIsReconnected) {
     server.pause();
-    ASSERT_TRUE(waitForState(platform::psBuffering, 20000));
+    ASSERT_TRUE(waitForState(media::psBuffering, 20000));
     QElapsedTimer buffering;
     buffering.start();
-    ASSERT_TRUE(waitForState(platform::psTransitioning, 40000));
+    ASSERT_TRUE(waitForState(media::psTransitioning, 40000));
     // The stall rule's 20 s; before it, mpv's own wait for the server (its
     // network timeout) must not end the stream.
     EXPECT_GT(buffering.elapsed(), 15000);
     EXPECT_EQ(player->status(), QStringLiteral("正在重连（1/3）…"));
     server.resume();
-    EXPECT_TRUE(waitForState(platform::psPlaying));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    EXPECT_TRUE(waitForState(media::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psStopped)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Live, HlsTest, testing::Values(StreamKind::HlsLive), KindName);

@@ -110,7 +110,7 @@ TEST_F(DeadEntries, EachClickEndsStoppedWithItsReasonAndTheWindowGoesOn) {
         EXPECT_EQ(form->WMPlayer->URL(), catalogue::Address(position)) << name.toStdString();
         // The window works while the engine tries: the status timer ticks.
         EXPECT_TRUE(ticking()) << name.toStdString();
-        EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, Patience))
+        EXPECT_TRUE(waitFor([&] { return state() == media::psStopped; }, Patience))
             << name.toStdString() << ": state " << state();
         EXPECT_TRUE(waitFor([&] { return !caption().isEmpty(); }, 2000)) << name.toStdString();
         EXPECT_NE(caption(), QStringLiteral("已停止")) << name.toStdString() << ": a reason, not a plain stop";
@@ -123,7 +123,7 @@ TEST_F(DeadEntries, AnEntrysUserAgentAndReferrerReachItsServerAndNoOtherEntrys) 
     for (int16_t position : {last, int16_t(3), last}) {
         const auto [x, y] = on(position);
         form->Box_TVs_MouseDown(1, 0, x, y);
-        EXPECT_TRUE(waitFor([&] { return state() == platform::psStopped; }, Patience));
+        EXPECT_TRUE(waitFor([&] { return state() == media::psStopped; }, Patience));
     }
     QList<QByteArray> headers, missing;
     for (const QByteArray& request : http.requests())

@@ -41,41 +41,41 @@ TEST_F(Preroll, TheSetAddressThatIsPrerolledShowsItsPictureAtOnceAndPlaysOn) {
     ASSERT_TRUE(server.ok());
     // A channel played and stopped, as when the list is opened again.
     player->setURL(server.url(QStringLiteral("zb12")));
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    ASSERT_TRUE(waitForState(media::psPlaying));
     player->controlsStop();
     ASSERT_TRUE(waitFor([&] { return isBlack(); }, 5000));
 
     player->Preroll(server.url());
     ASSERT_TRUE(waitForPreroll());
     // Silent and unseen: the player still reads stopped, the picture stays black.
-    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_EQ(player->playState(), media::psStopped);
     EXPECT_EQ(player->status(), QStringLiteral("已停止"));
     EXPECT_TRUE(isBlack());
     EXPECT_TRUE(waitForConnections(server.port(), 1));
 
     player->setURL(server.url());
-    EXPECT_EQ(player->playState(), platform::psPlaying);
+    EXPECT_EQ(player->playState(), media::psPlaying);
     EXPECT_EQ(player->URL(), server.url());
     const QImage first = picture();
     EXPECT_GT(nonBlackPixels(first), 100);
     // It plays on from there: new pictures, never connecting or stopped again
     // (a loaded machine may buffer a moment), and the stream it came on is the
     // only one.
-    states = {platform::psPlaying};
+    states = {media::psPlaying};
     EXPECT_TRUE(waitFor([&] { return picture() != first; }, 5000));
     waitFor([] { return false; }, 2000);
-    EXPECT_TRUE(waitForState(platform::psPlaying));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    EXPECT_TRUE(waitForState(media::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psStopped)), 0);
     EXPECT_TRUE(player->status().contains(QStringLiteral("千比特/秒"))) << player->status().toStdString();
     EXPECT_EQ(Connections(server.port()), 1);
 
     // Stop and play go to it as to any channel.
     player->controlsStop();
-    EXPECT_EQ(player->playState(), platform::psStopped);
+    EXPECT_EQ(player->playState(), media::psStopped);
     EXPECT_TRUE(waitForConnections(server.port(), 0));
     player->controlsPlay();
-    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_TRUE(waitForState(media::psPlaying));
 }
 
 TEST_F(Preroll, AnotherAddressStartsAsBeforeAndTheOneStreamLeftIsItsOwn) {
@@ -87,14 +87,14 @@ TEST_F(Preroll, AnotherAddressStartsAsBeforeAndTheOneStreamLeftIsItsOwn) {
     states.clear();
     player->setURL(server.url(QStringLiteral("zb12")));
     note();
-    ASSERT_TRUE(waitForState(platform::psPlaying));
-    std::erase(states, platform::psReady);
-    EXPECT_EQ(states, (std::vector<int>{platform::psTransitioning, platform::psBuffering, platform::psPlaying}));
+    ASSERT_TRUE(waitForState(media::psPlaying));
+    std::erase(states, media::psReady);
+    EXPECT_EQ(states, (std::vector<int>{media::psTransitioning, media::psBuffering, media::psPlaying}));
     EXPECT_TRUE(waitForConnections(server.port(), 1));
     // The dropped preroll does not come back for its own address either.
     player->setURL(server.url());
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
-    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(player->playState(), media::psTransitioning);
+    EXPECT_TRUE(waitForState(media::psPlaying));
     EXPECT_TRUE(waitForConnections(server.port(), 1));
 }
 
@@ -108,8 +108,8 @@ TEST_F(Preroll, ANewerPrerollReplacesTheOlder) {
     EXPECT_TRUE(waitForConnections(server.port(), 1));
 
     player->setURL(server.url());  // the older one: started as any channel
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
-    ASSERT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(player->playState(), media::psTransitioning);
+    ASSERT_TRUE(waitForState(media::psPlaying));
     EXPECT_TRUE(waitForConnections(server.port(), 1));
 }
 
@@ -122,20 +122,20 @@ TEST_F(Preroll, APrerollIsDroppedAfterItsTimeLimit) {
     EXPECT_TRUE(waitForConnections(server.port(), 0, 15000));
     EXPECT_FALSE(player->prerollReady());
     player->setURL(server.url());
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
-    EXPECT_TRUE(waitForState(platform::psPlaying));
+    EXPECT_EQ(player->playState(), media::psTransitioning);
+    EXPECT_TRUE(waitForState(media::psPlaying));
 }
 
 TEST_F(Preroll, AFailingPrerollIsDroppedSilentlyAndTheChannelStartsAsAnyOther) {
     const QString refused = QStringLiteral("mms://127.0.0.1:%1/zb11").arg(UnusedPort());
     player->Preroll(refused);
     waitFor([] { return false; }, 1000);  // refused within milliseconds
-    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->playState(), media::psUndefined);
     EXPECT_EQ(player->status(), QString());
 
     player->setURL(refused);
-    EXPECT_EQ(player->playState(), platform::psTransitioning);
-    ASSERT_TRUE(waitForState(platform::psStopped, 5000));
+    EXPECT_EQ(player->playState(), media::psTransitioning);
+    ASSERT_TRUE(waitForState(media::psStopped, 5000));
     EXPECT_EQ(player->status(), QStringLiteral("连接失败"));
 
     // A preroll that breaks after it was ready is dropped too; the engine goes on working.
@@ -152,7 +152,7 @@ TEST_F(Preroll, AFailingPrerollIsDroppedSilentlyAndTheChannelStartsAsAnyOther) {
     player->Preroll(server.url(QStringLiteral("zb12")));
     ASSERT_TRUE(waitForPreroll());
     player->setURL(server.url(QStringLiteral("zb12")));
-    EXPECT_EQ(player->playState(), platform::psPlaying);
+    EXPECT_EQ(player->playState(), media::psPlaying);
     EXPECT_TRUE(showsPicture());
 }
 
@@ -161,7 +161,7 @@ TEST_F(Preroll, GoesAwayWithThePlayerWhateverItsStage) {
     ASSERT_TRUE(server.ok());
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready ? "ready" : "connecting");
-        auto other = std::make_unique<platform::MpvPlayer>(box);
+        auto other = std::make_unique<media::MpvPlayer>(*box.widget());
         other->Preroll(server.url());
         if (ready)
             ASSERT_TRUE(waitFor([&] { return other->prerollReady(); }, StartMs));
@@ -194,22 +194,22 @@ TEST_P(PrerollKind, ShowsThePictureAtOnceWhenSet) {
     // Whether the trace goes to that file (an earlier test of the program may have started it elsewhere).
     const bool tracing = traced(QStringLiteral("preroll ") + url) > 0;
     ASSERT_TRUE(waitFor([&] { return player->prerollReady(); }, StartMs));
-    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->playState(), media::psUndefined);
     EXPECT_TRUE(isBlack());
 
     player->setURL(url);
-    EXPECT_EQ(player->playState(), platform::psPlaying);
+    EXPECT_EQ(player->playState(), media::psPlaying);
     const QImage first = picture();
     EXPECT_GT(nonBlackPixels(first), 100);
     if (tracing)
         EXPECT_EQ(traced(QStringLiteral("start served-by-preroll")), served + 1);
     // It plays on from there.
-    states = {platform::psPlaying};
+    states = {media::psPlaying};
     EXPECT_TRUE(waitFor([&] { return picture() != first; }, 5000));
     waitFor([] { return false; }, 3000);
-    EXPECT_TRUE(waitForState(platform::psPlaying));
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psTransitioning)), 0);
-    EXPECT_EQ(std::count(states.begin(), states.end(), int(platform::psStopped)), 0);
+    EXPECT_TRUE(waitForState(media::psPlaying));
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psTransitioning)), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), int(media::psStopped)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PrerollKind, testing::ValuesIn(AllStreamKinds), KindName);

@@ -91,7 +91,7 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone) {
 
     // The level of threads with a channel playing: the engine's own and Qt's.
     chooseAt(PageOneOfServerA[0].position);
-    ASSERT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, 30000)) << caption().toStdString();
+    ASSERT_TRUE(waitFor([&] { return state() == media::psPlaying; }, 30000)) << caption().toStdString();
     waitFor([] { return false; }, 1000);
     const QStringList threadsBefore = Threads();
 
@@ -106,7 +106,7 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone) {
     }
 
     const QString address = server->url(QLatin1String(last->path));
-    ASSERT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, 30000)) << caption().toStdString();
+    ASSERT_TRUE(waitFor([&] { return state() == media::psPlaying; }, 30000)) << caption().toStdString();
     EXPECT_EQ(form->WMPlayer->URL(), address);
     EXPECT_FALSE(form->VideoListBox.Visible());
     // The streams given up close their connections: one is left, and stays alone.
@@ -114,7 +114,7 @@ TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone) {
     waitFor([] { return false; }, 1000);
     EXPECT_EQ(ConnectionsTo(server->port()), 1);
     // (It may buffer a moment on a loaded machine, and plays on.)
-    EXPECT_TRUE(waitFor([&] { return state() == platform::psPlaying; }, 10000)) << caption().toStdString();
+    EXPECT_TRUE(waitFor([&] { return state() == media::psPlaying; }, 10000)) << caption().toStdString();
 
     // No more threads than before, give or take the idle workers that mpv's and
     // Qt's thread pools keep for a while after a burst of work. Another engine

@@ -2,7 +2,7 @@
 // list, hover and click, the picture, stop and play from the space bar, the
 // list again, the volume gauge, the resting pointer, and the close button; and
 // a radio channel, whose name stands in for the picture it does not have.
-#include "platform/controls.h"
+#include "forms/controls.h"
 #include "support/malformed_server.h"
 #include "support/stream_server.h"
 #include "support/virtual_display.h"

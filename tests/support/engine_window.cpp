@@ -8,14 +8,14 @@
 #include <QRegularExpression>
 
 void EngineWindowTest::SetUp() {
-    form = std::make_unique<frm_Play>(platform::CreatePlayer);
+    form = std::make_unique<frm_Play>(media::CreatePlayer);
     form->Show();
     waitFor([] { return false; }, 50);
 }
 
 void EngineWindowTest::TearDown() {
     if (form)
-        platform::Unload(*form);
+        forms::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
     mMMS::SelectedChannel.clear();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-class ManualClock::ManualAlarm : public platform::Alarm {
+class ManualClock::ManualAlarm : public media::Alarm {
 public:
     ManualAlarm(ManualClock& clock, std::function<void()> fire) : clock_(&clock), fire_(std::move(fire)) {
         clock_->alarms_.push_back(this);
@@ -30,7 +30,7 @@ ManualClock::~ManualClock() {
         alarm->clock_ = nullptr;
 }
 
-std::unique_ptr<platform::Alarm> ManualClock::alarm(std::function<void()> fire) {
+std::unique_ptr<media::Alarm> ManualClock::alarm(std::function<void()> fire) {
     return std::make_unique<ManualAlarm>(*this, std::move(fire));
 }
 

@@ -2,16 +2,16 @@
 
 void ScriptedPlayer::setURL(const QString& address) {
     url = address;
-    state = platform::psTransitioning;
+    state = media::psTransitioning;
     calls << QStringLiteral("url=") + address;
 }
 
 void ScriptedPlayer::controlsPlay() {
-    state = platform::psTransitioning;
+    state = media::psTransitioning;
     calls << QStringLiteral("play");
 }
 
 void ScriptedPlayer::controlsStop() {
-    state = platform::psStopped;
+    state = media::psStopped;
     calls << QStringLiteral("stop");
 }

@@ -1,13 +1,18 @@
 #pragma once
 // A stand-in for the media engine in window tests: it records what the window
 // asks of it and reports whatever state and status the test sets.
-#include "platform/media_player.h"
+#include "media/media_player.h"
 
 #include <QRectF>
 #include <QStringList>
+#include <QWidget>
 
-class ScriptedPlayer : public platform::MediaPlayer {
+class ScriptedPlayer : public media::MediaPlayer {
 public:
+    // Its picture is a plain widget inside `container`, so that the window's
+    // key handling of the picture meets real key events.
+    explicit ScriptedPlayer(QWidget& container) : view_(new QWidget(&container)) {}
+    QWidget* view() const override { return view_; }
     void setEnableContextMenu(bool on) override { contextMenu = on; }
     void setUiMode(const QString& mode) override { uiMode = mode; }
     void setStretchToFit(bool on) override { stretchToFit = on; }
@@ -25,7 +30,7 @@ public:
     void setStillCaption(const QString& caption) override { stillCaption = caption; }
     void Move(float left, float top, float width, float height) override { rect = QRectF(left, top, width, height); }
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
-    void setRequestOptions(const platform::RequestTable& table) override { requests = table; }
+    void setRequestOptions(const media::RequestTable& table) override { requests = table; }
     void CancelPreroll() override { calls << QStringLiteral("cancel-preroll"); }
 
     bool contextMenu = true;
@@ -33,10 +38,13 @@ public:
     bool stretchToFit = false;
     int volume = 50;
     QString url;
-    int state = platform::psUndefined;
+    int state = media::psUndefined;
     QString statusText;
     QString stillCaption;
     QRectF rect;
-    platform::RequestTable requests;
+    media::RequestTable requests;
     QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order
+
+private:
+    QWidget* view_;  // the container's child
 };

@@ -10,8 +10,8 @@
 #include <QWindow>
 
 void WindowTest::SetUp() {
-    form = std::make_unique<frm_Play>([this](platform::PictureBox&) {
-        auto scripted = std::make_unique<ScriptedPlayer>();
+    form = std::make_unique<frm_Play>([this](QWidget& container) {
+        auto scripted = std::make_unique<ScriptedPlayer>(container);
         player = scripted.get();
         return scripted;
     });
@@ -20,7 +20,7 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
-    platform::Unload(*form);
+    forms::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
     mMMS::SelectedChannel.clear();

@@ -1,7 +1,7 @@
 // The picture box as a drawing surface, read back pixel by pixel.
-#include "platform/controls.h"
+#include "forms/controls.h"
 
-#include "platform/errors.h"
+#include "forms/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace forms;
 
 namespace {
 constexpr Colour Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255);

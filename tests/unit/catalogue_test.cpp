@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 #include "catalogue/mMMS.h"
-#include "platform/errors.h"
-#include "platform/helpers.h"
+#include "forms/errors.h"
+#include "forms/text_and_numbers.h"
 
 #include <gtest/gtest.h>
 
-using platform::Split;
+using forms::Split;
 
 namespace {
 struct Catalogue : testing::Test {
@@ -21,8 +21,8 @@ TEST_F(Catalogue, HoldsTwentySevenEntriesInOrder) {
     EXPECT_EQ(name(1), "凤凰卫视资讯台");
     EXPECT_EQ(mMMS::Channels->Item(2), "江苏卫视 mms://live-a.livetv.example.net/zb11");
     EXPECT_EQ(name(27), "厦门影视");
-    EXPECT_THROW(mMMS::Channels->Item(0), platform::SubscriptError);
-    EXPECT_THROW(mMMS::Channels->Item(28), platform::SubscriptError);
+    EXPECT_THROW(mMMS::Channels->Item(0), forms::SubscriptError);
+    EXPECT_THROW(mMMS::Channels->Item(28), forms::SubscriptError);
 }
 
 TEST_F(Catalogue, TrailingSpacesNeverReachNameOrAddress) {
@@ -56,8 +56,8 @@ TEST(StreamAddress, IsTheSecondPieceOfTheEntrySplitAtSingleSpaces) {
                          {"a  mms://h/x", ""},
                          {"a ", ""}})
         EXPECT_EQ(mMMS::StreamAddress(QString::fromUtf8(c.entry)), QString::fromUtf8(c.address)) << c.entry;
-    EXPECT_THROW(mMMS::StreamAddress("no-address"), platform::SubscriptError);
-    EXPECT_THROW(mMMS::StreamAddress(""), platform::SubscriptError);
+    EXPECT_THROW(mMMS::StreamAddress("no-address"), forms::SubscriptError);
+    EXPECT_THROW(mMMS::StreamAddress(""), forms::SubscriptError);
 }
 
 TEST(CommandLine, ServerOptionPointsALetterElsewhere) {

@@ -1,6 +1,6 @@
 // Where names, links, zones and marks lie on the channel list canvas, and the page arithmetic.
 #include "channel_list/page_geometry.h"
-#include "platform/errors.h"
+#include "forms/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(ChannelListGeometry, CellOriginsFillRowsLeftToRight) {
 }
 
 TEST(ChannelListGeometry, NoColumnsIsAnErrorNotACrash) {
-    EXPECT_THROW(CellOrigin(3, 0), platform::RuntimeError);
+    EXPECT_THROW(CellOrigin(3, 0), forms::RuntimeError);
 }
 
 TEST(ChannelListGeometry, ZonesAreOpenRectangles) {
@@ -73,7 +73,7 @@ TEST(ChannelListGeometry, LinkTextAtTheComputedPlaceZonesAtTheRoundedOne) {
     EXPECT_EQ(LinkAnchor(Link::Previous, 4000, 3000), (TwipPoint{-2000, 2420}));
     // a 3840 x 2160 screen: 43000 x 23400 canvas
     EXPECT_EQ(LinkAnchor(Link::Next, 43000, 23400), (TwipPoint{40000, 22820}));
-    EXPECT_THROW(RoundTwips(5e9), platform::OverflowError);
+    EXPECT_THROW(RoundTwips(5e9), forms::OverflowError);
 }
 
 TEST(ChannelListGeometry, MarkBoxesLieUpAndLeftOfTheirZones) {
@@ -93,8 +93,8 @@ TEST(ChannelListGeometry, PageArithmetic) {
     EXPECT_EQ(PositionsOnPage(10, 1, 10), 10);
     EXPECT_EQ(PositionsOnPage(0, 1, 0), 0);
     EXPECT_EQ(PositionsOnPage(-7, 1, -7), -7);
-    EXPECT_THROW(EntryIndex(5000, -7, 1), platform::OverflowError);
-    EXPECT_THROW(EntryIndex(1000, 50, 1), platform::OverflowError);
+    EXPECT_THROW(EntryIndex(5000, -7, 1), forms::OverflowError);
+    EXPECT_THROW(EntryIndex(1000, 50, 1), forms::OverflowError);
 
     EXPECT_FALSE(PreviousPageEnabled(1));
     EXPECT_TRUE(PreviousPageEnabled(11));

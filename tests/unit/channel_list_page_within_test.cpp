@@ -1,5 +1,5 @@
 // The channel list page shown: a page past the catalogue becomes the last page.
-#include "platform/errors.h"
+#include "forms/errors.h"
 #include "channel_list/page_geometry.h"
 
 using channel_list::PageWithinCatalogue;
@@ -24,8 +24,8 @@ TEST(PageWithinCatalogue, BringsAPageBeyondTheCatalogueBackToTheLastPage) {
 }
 
 TEST(PageWithinCatalogue, RaisesOverflowWhenTheFirstEntryOfThePageLeavesSixteenBits) {
-    EXPECT_THROW(PageWithinCatalogue(1000, 50, 27), platform::OverflowError);
-    EXPECT_THROW(PageWithinCatalogue(-32768, 1, 27), platform::OverflowError);
+    EXPECT_THROW(PageWithinCatalogue(1000, 50, 27), forms::OverflowError);
+    EXPECT_THROW(PageWithinCatalogue(-32768, 1, 27), forms::OverflowError);
     EXPECT_EQ(PageWithinCatalogue(656, 50, 27), 1);  // 655 x 50 = 32750 still fits
 }
 

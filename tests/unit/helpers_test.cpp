@@ -1,11 +1,11 @@
-#include "platform/errors.h"
-#include "platform/helpers.h"
+#include "forms/errors.h"
+#include "forms/text_and_numbers.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cmath>
 
-using namespace platform;
+using namespace forms;
 
 TEST(CInt, RoundsToNearestWithHalvesToEven) {
     const struct {

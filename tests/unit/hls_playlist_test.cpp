@@ -1,7 +1,7 @@
 // Which addresses the engine takes for HLS, and the variant a master playlist
 // starts on.
-#include "platform/hls_playlist.h"
-#include "platform/stream_timing.h"
+#include "media/hls_playlist.h"
+#include "media/stream_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ TEST(HlsPlaylist, AnHttpAddressEndingInM3u8IsHls) {
                          {"file:///tmp/x.m3u8", false},
                          {"/tmp/x.m3u8", false},
                          {"", false}}) {
-        EXPECT_EQ(platform::IsHlsAddress(QString::fromUtf8(c.address)), c.hls) << c.address;
+        EXPECT_EQ(media::IsHlsAddress(QString::fromUtf8(c.address)), c.hls) << c.address;
         // HLS has a timing of its own; every other kind, MMS above all, keeps the default.
-        EXPECT_EQ(platform::TimingFor(QString::fromUtf8(c.address)).connectTimeout,
-                  (c.hls ? platform::HlsTiming : platform::DefaultTiming).connectTimeout)
+        EXPECT_EQ(media::TimingFor(QString::fromUtf8(c.address)).connectTimeout,
+                  (c.hls ? media::HlsTiming : media::DefaultTiming).connectTimeout)
             << c.address;
     }
 }
@@ -71,7 +71,7 @@ TEST(HlsPlaylist, AMasterPlaylistStartsOnItsFirstPlayableVariant) {
         {"empty", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::StartVariant(c.playlist, base).toString(), QString::fromUtf8(c.start)) << c.why;
+        EXPECT_EQ(media::StartVariant(c.playlist, base).toString(), QString::fromUtf8(c.start)) << c.why;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // How many channel names a list canvas of a given size holds.
 #include "layout/page_fit.h"
-#include "platform/errors.h"
+#include "forms/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,6 @@ TEST(PageSizeFor, CountsWholeRowsLessTwoTimesTheColumns) {
 
 TEST(PageSizeFor, APageBeyondSixteenBitsIsAnOverflow) {
     EXPECT_EQ(PageSizeFor(580 * 2342, 14), 32760);
-    EXPECT_THROW(PageSizeFor(580 * 2343, 14), platform::OverflowError);
-    EXPECT_THROW(PageColumnsFor(3000.0f * 32768), platform::OverflowError);
+    EXPECT_THROW(PageSizeFor(580 * 2343, 14), forms::OverflowError);
+    EXPECT_THROW(PageColumnsFor(3000.0f * 32768), forms::OverflowError);
 }

@@ -1,6 +1,6 @@
 // The toolbar's status and clock texts.
 #include "playback/status_text.h"
-#include "platform/stream_status.h"
+#include "media/stream_status.h"
 
 #include <QLocale>
 #include <QTime>
@@ -69,7 +69,7 @@ TEST(RewriteBitRate, LeavesEveryOtherTextAsItIs) {
 }
 
 TEST(RewriteBitRate, RewritesTheRateTheEngineReports) {
-    EXPECT_EQ(RewriteBitRate(platform::StatusText(platform::StatusPhase::Playing, platform::StatusReason::None, 300)),
+    EXPECT_EQ(RewriteBitRate(media::StatusText(media::StatusPhase::Playing, media::StatusReason::None, 300)),
               QStringLiteral("正在播放 38 KB/秒"));
 }
 

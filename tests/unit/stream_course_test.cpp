@@ -1,23 +1,23 @@
 // The stream's course on its rules of time, with facts scripted in place of an
 // engine and a clock moved by hand: no engine, no server, no waiting.
-#include "platform/media_player.h"
-#include "platform/stream_course.h"
+#include "media/media_player.h"
+#include "media/stream_course.h"
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 
 using namespace std::chrono_literals;
-using platform::StreamEnd;
-using platform::StreamError;
-using platform::Track;
+using media::StreamEnd;
+using media::StreamError;
+using media::Track;
 
 namespace {
 
 const QString Address = QStringLiteral("mms://127.0.0.1:1/tv");
 
 // Records what the course asks of the engine, and when.
-class RecordingEngine : public platform::StreamEngine {
+class RecordingEngine : public media::StreamEngine {
 public:
     explicit RecordingEngine(const ManualClock& clock) : clock_(clock) {}
 
@@ -53,9 +53,9 @@ protected:
         clock.advance(0ms);
     }
     void startAndPlay() {
-        course.start(Address, platform::DefaultTiming);
+        course.start(Address, media::DefaultTiming);
         comesToPlay();
-        ASSERT_EQ(course.playState(), platform::psPlaying);
+        ASSERT_EQ(course.playState(), media::psPlaying);
     }
     void breaks() { course.ended(StreamEnd::Failed, StreamError::Other); }
     // Data keeps arriving for `span`, a kilobyte a second: a slow stream, never a stalled one.
@@ -68,7 +68,7 @@ protected:
     }
     // Header, both tracks announced, then the engine plays the sound while the video does not come.
     void soundPlaysWhileTheVideoDoesNotCome() {
-        course.start(Address, platform::DefaultTiming);
+        course.start(Address, media::DefaultTiming);
         course.loaded();
         course.tracksFound(true, true);
         course.playbackStarted();
@@ -77,18 +77,18 @@ protected:
 
     ManualClock clock;
     RecordingEngine engine{clock};
-    platform::StreamCourse course{engine, clock};
+    media::StreamCourse course{engine, clock};
     std::vector<int> seen;  // playState after each change
     int64_t bytes = 0;
 };
 
 TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loaded();
     EXPECT_EQ(course.status(), QStringLiteral("正在缓冲…"));
     course.firstFrame(Track::Video);
-    EXPECT_EQ(course.playState(), platform::psBuffering);  // not yet playing
+    EXPECT_EQ(course.playState(), media::psBuffering);  // not yet playing
     course.playbackStarted();
     EXPECT_EQ(course.status(), QStringLiteral("准备就绪"));
     clock.advance(0ms);  // ready lasts one turn
@@ -98,28 +98,28 @@ TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
 }
 
 TEST_F(StreamCourse, GivesUpOnAServerThatSendsNoHeaderAfterTheConnectTimeout) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     clock.advance(7999ms);
-    EXPECT_EQ(course.playState(), platform::psTransitioning);
+    EXPECT_EQ(course.playState(), media::psTransitioning);
     clock.advance(1ms);
-    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.playState(), media::psStopped);
     EXPECT_EQ(course.status(), QStringLiteral("连接超时"));
     clock.advance(60s);
     EXPECT_EQ(engine.loads.size(), 1u);  // a first connection is not tried again
 
     // A header just in time stops the timeout.
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     clock.advance(7999ms);
     course.loaded();
     clock.advance(1s);
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
 }
 
 TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThenGivenUp) {
     startAndPlay();
     const std::chrono::milliseconds broke = clock.now();
     breaks();
-    EXPECT_EQ(course.playState(), platform::psTransitioning);
+    EXPECT_EQ(course.playState(), media::psTransitioning);
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
     // Each reconnection is refused at once; the pauses add up: 0.5, 1.5, 3.5 s after the break.
     for (const char* status : {"正在重连（2/3）…", "正在重连（3/3）…"}) {
@@ -129,7 +129,7 @@ TEST_F(StreamCourse, ABrokenStreamIsReconnectedAfterHalfASecondThenOneThenTwoThe
     }
     clock.advance(3s);
     course.loadRefused(StreamError::CannotConnect);
-    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.playState(), media::psStopped);
     EXPECT_EQ(course.status(), QStringLiteral("重连失败：连接失败"));
     EXPECT_EQ(engine.pictureRemovals, 1);  // the last picture stayed through the reconnections
     clock.advance(60s);
@@ -156,7 +156,7 @@ TEST_F(StreamCourse, AStreamBackOnItsFeetCountsItsNextBreakFromOne) {
     course.loadRefused(StreamError::CannotConnect);
     clock.advance(1000ms);
     comesToPlay();
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(course.playState(), media::psPlaying);
     breaks();
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
@@ -166,7 +166,7 @@ TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetri
     breaks();
     clock.advance(500ms);
     course.loadRefused(StreamError::CannotConnect);  // the second reconnection is pending
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loadRefused(StreamError::UnknownFormat);
     EXPECT_EQ(course.status(), QStringLiteral("未知格式"));
@@ -178,7 +178,7 @@ TEST_F(StreamCourse, StopCancelsAPendingReconnection) {
     startAndPlay();
     breaks();
     course.stop();
-    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.playState(), media::psStopped);
     EXPECT_EQ(course.status(), QStringLiteral("已停止"));
     clock.advance(60s);
     EXPECT_EQ(engine.loads.size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(StreamCourse, AStreamWaitingTwentySecondsWithoutAByteCountsAsBroken) {
     EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 0%"));
     clock.advance(19999ms);
     course.bytesReceived(1000);  // answers without growth do not count
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
     clock.advance(1ms);
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
@@ -206,7 +206,7 @@ TEST_F(StreamCourse, DataArrivingWhileWaitingRestartsTheTwentySeconds) {
     clock.advance(19999ms);
     EXPECT_EQ(course.status(), QStringLiteral("正在缓冲 30%"));
     clock.advance(1ms);
-    EXPECT_EQ(course.playState(), platform::psTransitioning);
+    EXPECT_EQ(course.playState(), media::psTransitioning);
 }
 
 TEST_F(StreamCourse, PlayingAgainAfterWaitingEndsTheTwentySeconds) {
@@ -215,14 +215,14 @@ TEST_F(StreamCourse, PlayingAgainAfterWaitingEndsTheTwentySeconds) {
     clock.advance(10s);
     course.waitingForData(false, 100);
     clock.advance(60s);
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(course.playState(), media::psPlaying);
 }
 
 TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAfterTwentySeconds) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     course.loaded();
     clock.advance(19999ms);
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
     clock.advance(1ms);
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
 }
@@ -231,7 +231,7 @@ TEST_F(StreamCourse, APrerollEndsOnItsFirstBreakWithoutReconnecting) {
     course.setPrerolling(true);
     startAndPlay();
     course.ended(StreamEnd::Finished, StreamError::Other);
-    EXPECT_EQ(course.playState(), platform::psStopped);
+    EXPECT_EQ(course.playState(), media::psStopped);
     EXPECT_EQ(course.status(), QStringLiteral("流已结束"));
     clock.advance(60s);
     EXPECT_EQ(engine.loads.size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(StreamCourse, WithoutAReadPositionABufferThatGrowsWhileWaitingRestartsThe
     course.loaded();
     course.mediaReceived(30.0, 500000);
     clock.advance(19999ms);
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
     clock.advance(1ms);
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（2/3）…"));
 }
@@ -307,7 +307,7 @@ TEST_F(StreamCourse, TheBitRateWaitsForSamplesASecondApartAndNeverReadsZeroForAS
 }
 
 TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
-    platform::StreamTiming quick = platform::DefaultTiming;
+    media::StreamTiming quick = media::DefaultTiming;
     quick.connectTimeout = 100ms;
     quick.retryDelays = {10ms, 20ms, 30ms};
     course.start(Address, quick);
@@ -329,11 +329,11 @@ TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCo
         {Sound, Tracks, Restart},
     };
     for (const auto& order : orders) {
-        course.start(Address, platform::DefaultTiming);
+        course.start(Address, media::DefaultTiming);
         course.loaded();
         seen.clear();
         for (Fact fact : order) {
-            EXPECT_EQ(course.playState(), platform::psBuffering);
+            EXPECT_EQ(course.playState(), media::psBuffering);
             if (fact == Tracks)
                 course.tracksFound(false, true);
             else if (fact == Restart)
@@ -357,14 +357,14 @@ TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCo
 }
 
 TEST_F(StreamCourse, ASoundOnlyStreamWaitsForItsSoundAndIsReconnectedLikeAnyOther) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     course.loaded();
     course.tracksFound(false, true);
     course.playbackStarted();  // the engine began, but no sound yet
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
     course.firstFrame(Track::Audio);
     clock.advance(0ms);
-    ASSERT_EQ(course.playState(), platform::psPlaying);
+    ASSERT_EQ(course.playState(), media::psPlaying);
 
     breaks();
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
@@ -379,11 +379,11 @@ TEST_F(StreamCourse, ASoundOnlyStreamWaitsForItsSoundAndIsReconnectedLikeAnyOthe
 TEST_F(StreamCourse, AVideoWithoutAKeyFrameWithinTheStallTimeGivesTheLeadToItsSound) {
     soundPlaysWhileTheVideoDoesNotCome();
     dataFlowsFor(19s);
-    EXPECT_EQ(course.playState(), platform::psBuffering);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 0);
+    EXPECT_EQ(course.playState(), media::psBuffering);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), media::psReady), 0);
     dataFlowsFor(1s);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // ready for a turn
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), media::psReady), 1);  // ready for a turn
+    EXPECT_EQ(course.playState(), media::psPlaying);
     EXPECT_TRUE(course.playsWithoutPicture());
     EXPECT_EQ(engine.videoTurnOffs, 0);  // the sound plays already: frames may still come
 
@@ -392,50 +392,50 @@ TEST_F(StreamCourse, AVideoWithoutAKeyFrameWithinTheStallTimeGivesTheLeadToItsSo
     course.firstFrame(Track::Video);
     EXPECT_FALSE(course.playsWithoutPicture());
     EXPECT_EQ(seen.size(), changes + 1);  // told
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(course.playState(), media::psPlaying);
     clock.advance(0ms);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::psReady), 1);  // no second ready turn
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), media::psReady), 1);  // no second ready turn
+    EXPECT_EQ(course.playState(), media::psPlaying);
 }
 
 TEST_F(StreamCourse, AnEngineThatHoldsTheSoundForTheVideoIsToldToPlayWithoutIt) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, true);
     dataFlowsFor(20s);
     EXPECT_EQ(engine.videoTurnOffs, 1);
-    EXPECT_EQ(course.playState(), platform::psBuffering);  // until the sound plays
+    EXPECT_EQ(course.playState(), media::psBuffering);  // until the sound plays
     course.playbackStarted();
     course.firstFrame(Track::Audio);
-    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_EQ(course.playState(), media::psReady);
     EXPECT_TRUE(course.playsWithoutPicture());
 }
 
 TEST_F(StreamCourse, AVideoWithoutSoundKeepsWaitingForItsKeyFrame) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, false);
     course.playbackStarted();
     dataFlowsFor(60s);
-    EXPECT_EQ(course.playState(), platform::psBuffering);
+    EXPECT_EQ(course.playState(), media::psBuffering);
     EXPECT_EQ(engine.videoTurnOffs, 0);
     course.firstFrame(Track::Video);
-    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_EQ(course.playState(), media::psReady);
     EXPECT_FALSE(course.playsWithoutPicture());
 }
 
 TEST_F(StreamCourse, AVideoStreamWithSoundPlaysOnItsKeyFrameAsBefore) {
-    course.start(Address, platform::DefaultTiming);
+    course.start(Address, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, true);
     course.playbackStarted();
     course.firstFrame(Track::Audio);
-    EXPECT_EQ(course.playState(), platform::psBuffering);  // the sound alone does not make it ready
+    EXPECT_EQ(course.playState(), media::psBuffering);  // the sound alone does not make it ready
     course.firstFrame(Track::Video);
-    EXPECT_EQ(course.playState(), platform::psReady);
+    EXPECT_EQ(course.playState(), media::psReady);
     EXPECT_FALSE(course.playsWithoutPicture());
     dataFlowsFor(60s);
-    EXPECT_EQ(course.playState(), platform::psPlaying);
+    EXPECT_EQ(course.playState(), media::psPlaying);
     EXPECT_EQ(engine.videoTurnOffs, 0);
 }
 

@@ -1,5 +1,5 @@
 // Where things sit on the toolbar and what a pointer position there means.
-#include "platform/errors.h"
+#include "forms/errors.h"
 #include "toolbar/toolbar_geometry.h"
 #include "toolbar/button_names.h"
 
@@ -12,7 +12,7 @@ TEST(ToolbarGeometry, GaugeFollowsTheButtonPitch) {
     EXPECT_EQ(GaugeLeft(3), 1980);
     EXPECT_EQ(GaugeLeft(0), 180);
     EXPECT_EQ(GaugeLeft(54), 32580);
-    EXPECT_THROW(GaugeLeft(55), platform::OverflowError);  // 16-bit arithmetic
+    EXPECT_THROW(GaugeLeft(55), forms::OverflowError);  // 16-bit arithmetic
 }
 
 TEST(ToolbarGeometry, FillWidthIsNineTwipsPerPercentOnTheTrack) {

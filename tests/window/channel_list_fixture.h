@@ -4,7 +4,7 @@
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
-#include "platform/errors.h"
+#include "forms/errors.h"
 #include "support/virtual_display.h"
 #include "support/window_fixture.h"
 
@@ -38,7 +38,7 @@ inline QString Preroll(int entry) {
 class CatalogueOf {
 public:
     explicit CatalogueOf(int count) : saved_(std::move(mMMS::Channels)) {
-        mMMS::Channels = std::make_unique<platform::Collection>();
+        mMMS::Channels = std::make_unique<forms::Collection>();
         for (int i = 1; i <= count; ++i)
             mMMS::Channels->Add(i <= saved_->Count() ? saved_->Item(i)
                                                      : QStringLiteral("频道%1 mms://127.0.0.1/t%1").arg(i));
@@ -46,14 +46,14 @@ public:
     ~CatalogueOf() { mMMS::Channels = std::move(saved_); }
 
 private:
-    std::unique_ptr<platform::Collection> saved_;
+    std::unique_ptr<forms::Collection> saved_;
 };
 
 class ChannelList : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        scratch = std::make_unique<platform::PictureBox>(*form);
+        scratch = std::make_unique<forms::PictureBox>(*form);
         scratch->setVisible(false);
     }
     void TearDown() override {
@@ -131,8 +131,8 @@ protected:
     // draws it. The outermost pixels are left out: a box is as wide and high
     // as the cell pitch and includes both corners' pixels, so neighbouring
     // boxes share their edge pixels.
-    bool shows(const QRect& region, TwipPoint at, const QString& text, platform::Colour textColour,
-               platform::Colour boxColour) {
+    bool shows(const QRect& region, TwipPoint at, const QString& text, forms::Colour textColour,
+               forms::Colour boxColour) {
         scratch->Move(0, 0, form->Box_TVs.Width(), form->Box_TVs.Height());
         scratch->setForeColor(boxColour);
         scratch->Line(0, 0, scratch->Width(), scratch->Height());
@@ -148,7 +148,7 @@ protected:
         return shows(pixels(itemBox(position)), cell(position), name(entry), channel_list::MarkTextColour,
                      channel_list::MarkColour);
     }
-    bool showsLink(channel_list::Link link, platform::Colour textColour, platform::Colour boxColour) {
+    bool showsLink(channel_list::Link link, forms::Colour textColour, forms::Colour boxColour) {
         return shows(pixels(linkBox(link)), anchor(link), channel_list::LinkCaption(link), textColour, boxColour);
     }
 
@@ -172,7 +172,7 @@ protected:
         return c;
     }
 
-    std::unique_ptr<platform::PictureBox> scratch;
+    std::unique_ptr<forms::PictureBox> scratch;
 };
 
 }  // namespace channel_list_test

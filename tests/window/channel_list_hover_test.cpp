@@ -158,7 +158,7 @@ TEST_F(ChannelList, AnEnabledLinkIsRestoredWhiteAfterARedraw) {
     move(float(next.X), float(next.Y));
     press(float(next.X), float(next.Y));  // page 2: both links white
     ASSERT_EQ(form->CurrentPage, 2);
-    form->Box_TVs.setForeColor(platform::RGB(255, 0, 0));  // a stain inside the link's mark box, right of its text
+    form->Box_TVs.setForeColor(forms::RGB(255, 0, 0));  // a stain inside the link's mark box, right of its text
     form->Box_TVs.Line(float(next.X + 1500), float(next.Y), float(next.X + 1500), float(next.Y));
     move(600, 4000);
     EXPECT_EQ(form->HoverItem, "");
@@ -173,7 +173,7 @@ TEST_F(ChannelList, ARestoreAfterTheGridChangedPaintsThePositionAtItsNewPlace) {
     form->LoadTVPage(form->CurrentPage);
     ASSERT_EQ(cell(3), (TwipPoint{6500, 500}));
     const QImage page = shot();
-    form->Box_TVs.setForeColor(platform::RGB(255, 0, 0));
+    form->Box_TVs.setForeColor(forms::RGB(255, 0, 0));
     form->Box_TVs.Line(6000, 600, 6000, 600);  // one pixel inside the new box of position 3, left of its name
     form->Box_TVs.Line(105, 1200, 105, 1200);  // and one inside its old box
     move(3500, 4000);
@@ -193,7 +193,7 @@ TEST_F(ChannelList, ARestorePastTheCatalogueEndPaintsTheBareCell) {
     form->LoadTVPage(form->CurrentPage);  // page 2 now holds 21 to 27
     ASSERT_EQ(form->PageFirst, 21);
     const QImage page = shot();
-    form->Box_TVs.setForeColor(platform::RGB(255, 0, 0));
+    form->Box_TVs.setForeColor(forms::RGB(255, 0, 0));
     form->Box_TVs.Line(3000, 3000, 3000, 3000);  // inside the box of position 10
     EXPECT_NO_THROW(move(600, 4500));
     EXPECT_EQ(form->HoverItem, "");
@@ -223,7 +223,7 @@ TEST_F(ChannelList, ClearPageMenuWithoutColumnsIsAnErrorThatChangesNothing) {
     form->PageColumns = 0;
     form->PageSize = 0;
     const QImage marked = shot();
-    EXPECT_THROW(form->ClearPageMenu(form->HoverItem), platform::RuntimeError);
+    EXPECT_THROW(form->ClearPageMenu(form->HoverItem), forms::RuntimeError);
     EXPECT_EQ(form->HoverItem, "Menu_3");
     EXPECT_EQ(shot(), marked);
 }

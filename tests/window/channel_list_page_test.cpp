@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedLayouts, PageDrawing, testing::ValuesIn(layouts),
 TEST_F(ChannelList, TheWholeCanvasIsRepaintedEachTime) {
     threePages(1);
     const QImage first = shot();
-    form->Box_TVs.setForeColor(platform::RGB(255, 0, 0));
+    form->Box_TVs.setForeColor(forms::RGB(255, 0, 0));
     form->Box_TVs.Line(0, 0, 8800, 5850);
     form->LoadTVPage(form->CurrentPage);
     EXPECT_EQ(shot(), first);

@@ -103,12 +103,12 @@ TEST_F(ChannelListPreroll, NoPrerollWhileAChannelPlaysOrTheListIsHidden) {
         bool prerolls;
     };
     const Case cases[] = {
-        {"nothing started yet", platform::psUndefined, true, true},
-        {"stopped", platform::psStopped, true, true},
-        {"connecting", platform::psTransitioning, true, true},
-        {"buffering", platform::psBuffering, true, true},
-        {"playing", platform::psPlaying, true, false},
-        {"list hidden", platform::psStopped, false, false},
+        {"nothing started yet", media::psUndefined, true, true},
+        {"stopped", media::psStopped, true, true},
+        {"connecting", media::psTransitioning, true, true},
+        {"buffering", media::psBuffering, true, true},
+        {"playing", media::psPlaying, true, false},
+        {"list hidden", media::psStopped, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

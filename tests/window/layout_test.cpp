@@ -1,6 +1,6 @@
 // The window's layout pass: where every panel, label and picture lands for a
 // window size, what it paints, and what it leaves alone.
-#include "platform/event_boundary.h"
+#include "forms/event_boundary.h"
 #include "support/window_fixture.h"
 
 #include <QImage>
@@ -10,11 +10,11 @@
 #include <cmath>
 #include <vector>
 
-using platform::Control;
-using platform::Image;
-using platform::PictureBox;
-using platform::RGB;
-using platform::Screen;
+using forms::Control;
+using forms::Image;
+using forms::PictureBox;
+using forms::RGB;
+using forms::Screen;
 
 namespace {
 
@@ -121,10 +121,10 @@ TEST_F(LayoutTest, WorkedFiguresForScreenSizes) {
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(testing::Message() << s.pixelWidth << " x " << s.pixelHeight);
-        const int errors = platform::ReportedErrors();
+        const int errors = forms::ReportedErrors();
         ResizeTo(s.pixelWidth, s.pixelHeight);
         const float W = s.pixelWidth * 15.0f, H = s.pixelHeight * 15.0f;
-        EXPECT_EQ(platform::ReportedErrors(), errors);
+        EXPECT_EQ(forms::ReportedErrors(), errors);
 
         EXPECT_EQ(Place(form->ProgressBox), QRectF((W - 5000) / 2, (H - 735) / 2, 5000, 735));
         EXPECT_EQ(Place(form->VideoListBox),
@@ -175,7 +175,7 @@ TEST_F(LayoutTest, LabelsShowCurrentTextAtTheirPlaces) {
     EXPECT_TRUE(apart <= 2 || apart >= 24 * 3600 - 2) << form->lbl_Time.Caption().toStdString();
 
     // Both labels are shown with their whole text where the pass put them.
-    for (const platform::Label* label : {&form->lbl_Caption, &form->lbl_Time}) {
+    for (const forms::Label* label : {&form->lbl_Caption, &form->lbl_Time}) {
         const QWidget* w = label->widget();
         EXPECT_TRUE(label->Visible());
         EXPECT_EQ(w->pos(), QPoint(std::lround(label->Left() / 15), std::lround(label->Top() / 15)));
@@ -312,10 +312,10 @@ TEST_F(LayoutTest, TinyWindowsGetAFullPassWithoutNegativeSizes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width() << " x " << c.window.height());
-        const int errors = platform::ReportedErrors();
+        const int errors = forms::ReportedErrors();
         ResizeTo(c.window.width(), c.window.height());
         ASSERT_NO_THROW(form->Form_Resize());
-        EXPECT_EQ(platform::ReportedErrors(), errors);
+        EXPECT_EQ(forms::ReportedErrors(), errors);
         const float W = c.window.width() * 15.0f, H = c.window.height() * 15.0f;
         // The sizes read back as the pass wrote them; the window system gets no less than nothing.
         EXPECT_EQ(form->Box_TVs.Width(), W * 3 / 4 - 200);

@@ -1,8 +1,8 @@
 // The two pictures that open the project's page in a browser, with stand-in
 // browsers that record how they were started.
-#include "platform/errors.h"
-#include "platform/event_boundary.h"
-#include "platform/process.h"
+#include "forms/errors.h"
+#include "forms/event_boundary.h"
+#include "system/process.h"
 #include "support/window_fixture.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ QStringList Lines(const QString& record) {
 }
 
 // The left click of a user on a picture.
-void Click(platform::Image& picture) {
+void Click(forms::Image& picture) {
     QWidget* w = picture.widget();
     const QPointF at(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -156,28 +156,28 @@ TEST_F(LinksTest, ABrowserThatCannotStartIsReportedAndNoOtherIsTried) {
     try {
         form->img_AD_Click();
         FAIL() << "no error raised";
-    } catch (const platform::RuntimeError& error) {
+    } catch (const forms::RuntimeError& error) {
         const QString message = QString::fromStdString(error.what());
         EXPECT_TRUE(message.contains(QStringLiteral("无法打开浏览器"))) << error.what();
         EXPECT_TRUE(message.contains(QStringLiteral("cannot start a web browser"))) << error.what();
     }
 
     // A real click ends with the error reported, and the program goes on.
-    const int errors = platform::ReportedErrors();
+    const int errors = forms::ReportedErrors();
     Click(form->img_More);
-    EXPECT_EQ(platform::ReportedErrors(), errors + 1);
+    EXPECT_EQ(forms::ReportedErrors(), errors + 1);
 
     // Had the clicks started the default browser, its lines would come before this one.
-    platform::StartProcess(temp.filePath("bin/xdg-open"), {QStringLiteral("after the clicks")});
+    os::StartProcess(temp.filePath("bin/xdg-open"), {QStringLiteral("after the clicks")});
     EXPECT_EQ(WaitForLines(defaultRecord, 1), QStringList({temp.filePath("bin/xdg-open") + " [after the clicks]"}));
 }
 
 TEST_F(LinksTest, NoBrowserAtAllIsReported) {
     qputenv("PATH", QFile::encodeName(temp.filePath("empty")));
-    EXPECT_THROW(form->img_AD_Click(), platform::RuntimeError);
-    const int errors = platform::ReportedErrors();
+    EXPECT_THROW(form->img_AD_Click(), forms::RuntimeError);
+    const int errors = forms::ReportedErrors();
     Click(form->img_AD);
-    EXPECT_EQ(platform::ReportedErrors(), errors + 1);
+    EXPECT_EQ(forms::ReportedErrors(), errors + 1);
 }
 
 // Each picture takes the presses, double clicks and drags that begin on it:
@@ -188,8 +188,8 @@ TEST_F(LinksTest, EachPictureKeepsThePointerFromThePanelBeneath) {
     form->VideoStopBox.setVisible(true);
     const struct {
         const char* name;
-        platform::Image& picture;
-        platform::PictureBox& panel;
+        forms::Image& picture;
+        forms::PictureBox& panel;
     } pictures[] = {{"img_More", form->img_More, form->ToolBar}, {"img_AD", form->img_AD, form->VideoStopBox}};
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.name);

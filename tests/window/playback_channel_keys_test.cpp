@@ -3,7 +3,7 @@
 // channel's name would; the caption names the channel a moment; the channel
 // after it in the same direction is prerolled until the keys rest.
 #include "channel_list_fixture.h"
-#include "platform/pointer.h"
+#include "forms/pointer.h"
 #include "playback/channel_step.h"
 #include "playback/status_timer.h"
 
@@ -48,12 +48,12 @@ protected:
         ChannelList::SetUp();
         form->Tm_Play.setEnabled(false);
         form->ToolBar.Move(0, 0, form->ScaleWidth(), 600);
-        shownAtStart = platform::CursorDisplayCount();
+        shownAtStart = forms::CursorDisplayCount();
         canvas(8800, 5850, 2, 10);  // ten names a page: the catalogue spans three pages
     }
     void TearDown() override {
-        while (platform::CursorDisplayCount() < shownAtStart)
-            platform::ShowCursor(true);
+        while (forms::CursorDisplayCount() < shownAtStart)
+            forms::ShowCursor(true);
         ChannelList::TearDown();
     }
 
@@ -64,13 +64,13 @@ protected:
         form->LoadTVPage(form->CurrentPage);
         pressOn(int16_t((entry - 1) % form->PageSize + 1));
         ASSERT_EQ(mMMS::SelectedIndex, entry);
-        player->state = platform::psPlaying;
+        player->state = media::psPlaying;
         if (from == From::Stopped)
             form->tolStop_Click(2);
         else if (from == From::List)
             form->tolTVList_Click(0);
         else if (from == From::Connecting)
-            player->state = platform::psTransitioning;
+            player->state = media::psTransitioning;
         player->calls.clear();
     }
 
@@ -184,7 +184,7 @@ TEST_F(ChannelKeys, KeysFromEachOfTheFourPlacesChangeTheChannel) {
     pressKey(form->widget(), Qt::Key_Down);
     pressKey(form->PlyerBox.widget(), Qt::Key_PageDown);
     pressKey(form->ToolBar.widget(), Qt::Key_Up);
-    player->KeyDown(PageUp, 4);  // the engine's widget, with Alt held
+    pressKey(player->view(), Qt::Key_PageUp, Qt::AltModifier);  // the picture, with Alt held
     EXPECT_EQ(player->calls.filter("url="), (QStringList{Url(16), Url(17), Url(16), Url(15)}));
 }
 
@@ -220,18 +220,18 @@ TEST_F(ChannelKeys, AKeyBringsBackTheToolBarThatHoldsTheCaption) {
     // The pointer rested: the toolbar went up and out of view, and the pointer with it.
     form->ToolBar.setTop(-600);
     form->ToolBar.setVisible(false);
-    platform::ShowCursor(false);
+    forms::ShowCursor(false);
     form->IdleTicks = 14;
 
     form->WMPlayer_KeyDown(Down, 0);
     EXPECT_TRUE(form->ToolBar.Visible());
     EXPECT_EQ(form->ToolBar.Top(), 0);
     EXPECT_EQ(form->IdleTicks, 0);
-    EXPECT_EQ(platform::CursorDisplayCount(), shownAtStart);
+    EXPECT_EQ(forms::CursorDisplayCount(), shownAtStart);
     // Shown already: it stays, and the pointer is not shown twice.
     form->WMPlayer_KeyDown(Down, 0);
     EXPECT_TRUE(form->ToolBar.Visible());
-    EXPECT_EQ(platform::CursorDisplayCount(), shownAtStart);
+    EXPECT_EQ(forms::CursorDisplayCount(), shownAtStart);
 }
 
 TEST_F(ChannelKeys, ThePrerollFollowsTheDirectionOfTheLastKeyAndEndsTenSecondsAfterIt) {

@@ -124,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         },
         std::vector<Move>{
             {Event::Channel6, -1, Playing, {"url=" + Channel6}},
-            {Event::Space, platform::psPlaying, Stopped, {"stop"}},
-            {Event::Space, platform::psStopped, Playing, {"play"}},
-            {Event::Space, platform::psTransitioning, Playing, {}},
-            {Event::Space, platform::psPlaying, Stopped, {"stop"}},
+            {Event::Space, media::psPlaying, Stopped, {"stop"}},
+            {Event::Space, media::psStopped, Playing, {"play"}},
+            {Event::Space, media::psTransitioning, Playing, {}},
+            {Event::Space, media::psPlaying, Stopped, {"stop"}},
         },
         // Stop, then the list: the row reads "Play" and the space bar starts the
         // last channel again while the list stays shown and its button disabled.
@@ -135,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
             {Event::Channel1, -1, Playing, {"url=" + Channel1}},
             {Event::StopButton, -1, Stopped, {"stop"}},
             {Event::ListButton, -1, ListAfterStopped, {"stop"}},
-            {Event::Space, platform::psStopped, {"TVList 2", "Pause 2", "Stop 0", true, false}, {"play"}},
+            {Event::Space, media::psStopped, {"TVList 2", "Pause 2", "Stop 0", true, false}, {"play"}},
         },
         // The list during playback: the row reads "Pause" and the space bar does nothing.
         std::vector<Move>{
             {Event::Channel1, -1, Playing, {"url=" + Channel1}},
             {Event::ListButton, -1, ListAfterPlaying, {"stop"}},
-            {Event::Space, platform::psStopped, ListAfterPlaying, {}},
+            {Event::Space, media::psStopped, ListAfterPlaying, {}},
             {Event::Channel1, -1, Playing, {"url=" + Channel1}},
         }),
     [](const testing::TestParamInfo<std::vector<Move>>& info) { return "Path" + std::to_string(info.index); });
@@ -223,7 +223,7 @@ protected:
     }
 
     void blank() {
-        form->ToolBar.setForeColor(platform::RGB(1, 2, 3));
+        form->ToolBar.setForeColor(forms::RGB(1, 2, 3));
         form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
     }
 
@@ -282,13 +282,11 @@ struct Ending {
 };
 
 const Ending Endings[] = {
-    {"failed to connect", {platform::psTransitioning}, "连接失败"},
+    {"failed to connect", {media::psTransitioning}, "连接失败"},
     {"stream ended while playing",
-     {platform::psTransitioning, platform::psBuffering, platform::psReady, platform::psPlaying},
+     {media::psTransitioning, media::psBuffering, media::psReady, media::psPlaying},
      "流已结束"},
-    {"gave up reconnecting",
-     {platform::psPlaying, platform::psTransitioning, platform::psTransitioning},
-     "重新连接失败"},
+    {"gave up reconnecting", {media::psPlaying, media::psTransitioning, media::psTransitioning}, "重新连接失败"},
 };
 
 enum class Retry { Space, PlayButton, ChannelAgain };
@@ -324,11 +322,11 @@ protected:
             tick(state);
         player->statusText = e.reason;
         player->calls.clear();
-        tick(platform::psStopped);
+        tick(media::psStopped);
     }
 
     // Where a control lies in the window, in pixels.
-    QRect place(const platform::Control& control) const {
+    QRect place(const forms::Control& control) const {
         const QWidget* w = control.widget();
         return QRect(w->mapTo(form->widget(), QPoint(0, 0)), w->size());
     }
@@ -390,7 +388,7 @@ TEST_F(PlayerEnds, TheWindowStopsAndShowsTheReasonOverTheStopPicture) {
             EXPECT_EQ(form->lbl_Status.Caption(), e.reason);
             EXPECT_EQ(form->lbl_Caption.Caption(), e.reason);
             EXPECT_TRUE(ShowsReasonOverStopPicture());
-            tick(platform::psStopped);
+            tick(media::psStopped);
         }
         EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(' ').toStdString();
         form->tolTVList_Click(0);
@@ -410,8 +408,8 @@ TEST_F(PlayerEnds, SpacePlayAndTheChannelTryAgain) {
             EXPECT_EQ(player->calls,
                       r == Retry::ChannelAgain ? QStringList({"stop", "url=" + Channel1}) : QStringList({"play"}));
             EXPECT_FALSE(form->ProgressBox.Visible());
-            ASSERT_EQ(player->state, platform::psTransitioning);
-            tick(platform::psTransitioning);
+            ASSERT_EQ(player->state, media::psTransitioning);
+            tick(media::psTransitioning);
             EXPECT_TRUE(form->ProgressBox.Visible());
             EXPECT_EQ(form->lbl_Status.Caption(), QStringLiteral("正在连接，请稍等。。。"));
             form->tolTVList_Click(0);
@@ -425,7 +423,7 @@ TEST_F(PlayerEnds, TheListButtonTakesTheReasonAway) {
     clickAt(QPoint(20, 20));
     EXPECT_EQ(look(), ListAfterStopped);
     EXPECT_FALSE(form->ProgressBox.Visible());
-    tick(platform::psStopped);
+    tick(media::psStopped);
     EXPECT_FALSE(form->ProgressBox.Visible());
     EXPECT_EQ(look(), ListAfterStopped);
 }
@@ -441,11 +439,11 @@ TEST_F(PlayerEnds, AUsersStopStaysAsItIs) {
         SCOPED_TRACE(i);
         for (Event event : paths[i]) {
             apply(event);
-            tick(player->state == platform::psTransitioning ? platform::psPlaying : player->state);
+            tick(player->state == media::psTransitioning ? media::psPlaying : player->state);
         }
         player->statusText = "已停止";
         for (int ticks = 0; ticks < 2; ++ticks) {
-            tick(platform::psStopped);
+            tick(media::psStopped);
             EXPECT_EQ(look(), after[i]);
             EXPECT_FALSE(form->ProgressBox.Visible());
             EXPECT_NE(form->lbl_Status.Caption(), player->statusText);

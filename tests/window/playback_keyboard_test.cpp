@@ -52,8 +52,7 @@ protected:
             {"window", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->widget(), k, m); }},
             {"PlyerBox", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->PlyerBox.widget(), k, m); }},
             {"ToolBar", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(form->ToolBar.widget(), k, m); }},
-            // The engine's own widget hands its key presses to this function.
-            {"WMPlayer", [this](Qt::Key k, Qt::KeyboardModifiers m) { player->KeyDown(keyCode(k), shiftCode(m)); }},
+            {"WMPlayer", [this](Qt::Key k, Qt::KeyboardModifiers m) { pressKey(player->view(), k, m); }},
         };
     }
 };
@@ -67,14 +66,14 @@ TEST_F(SpaceBar, StopsWhilePlayingAndPlaysWhileStoppedInNoOtherState) {
         bool stopPanel;
         Table rows;
     } cases[] = {
-        {platform::psPlaying, {"stop"}, true, StoppedRows},  {platform::psStopped, {"play"}, false, PlayingRows},
-        {platform::psTransitioning, {}, false, PlayingRows}, {platform::psBuffering, {}, false, PlayingRows},
-        {platform::psReady, {}, false, PlayingRows},         {platform::psPaused, {}, false, PlayingRows},
+        {media::psPlaying, {"stop"}, true, StoppedRows},  {media::psStopped, {"play"}, false, PlayingRows},
+        {media::psTransitioning, {}, false, PlayingRows}, {media::psBuffering, {}, false, PlayingRows},
+        {media::psReady, {}, false, PlayingRows},         {media::psPaused, {}, false, PlayingRows},
     };
     for (const auto& c : cases) {
         // Stopped, the toolbar shows Play; otherwise it shows its playing look.
-        form->ToolButtons = c.state == platform::psStopped ? StoppedRows : PlayingRows;
-        form->VideoStopBox.setVisible(c.state == platform::psStopped);
+        form->ToolButtons = c.state == media::psStopped ? StoppedRows : PlayingRows;
+        form->VideoStopBox.setVisible(c.state == media::psStopped);
         player->state = c.state;
         player->calls.clear();
         form->WMPlayer_KeyDown(32, 0);
@@ -90,7 +89,7 @@ TEST_F(SpaceBar, WorksFromEachOfTheFourPlacesWithOrWithoutModifiers) {
              {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
               Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
               Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}) {
-            player->state = platform::psPlaying;
+            player->state = media::psPlaying;
             player->calls.clear();
             pressIn(Qt::Key_Space, modifiers);
             EXPECT_EQ(player->calls, QStringList{"stop"}) << where << " " << modifiers;
@@ -106,7 +105,7 @@ TEST_F(SpaceBar, WorksFromEachOfTheFourPlacesWithOrWithoutModifiers) {
 
 TEST_F(SpaceBar, TheShiftStateMakesNoDifference) {
     for (int16_t shift : {1, 2, 4, 7}) {
-        player->state = platform::psPlaying;
+        player->state = media::psPlaying;
         player->calls.clear();
         form->WMPlayer_KeyDown(32, shift);
         form->WMPlayer_KeyDown(32, shift);
@@ -116,7 +115,7 @@ TEST_F(SpaceBar, TheShiftStateMakesNoDifference) {
 
 TEST_F(SpaceBar, NoOtherKeyDoesAnything) {
     for (const auto& [where, pressIn] : places()) {
-        for (int state : {platform::psPlaying, platform::psStopped}) {
+        for (int state : {media::psPlaying, media::psStopped}) {
             player->state = state;
             for (Qt::Key key :
                  {Qt::Key_Return, Qt::Key_Escape, Qt::Key_P, Qt::Key_S, Qt::Key_0, Qt::Key_Left, Qt::Key_F5})
@@ -130,10 +129,10 @@ TEST_F(SpaceBar, NoOtherKeyDoesAnything) {
 TEST_F(SpaceBar, AMissingRowMakesTheKeyDoNothing) {
     form->ToolButtons = PlayingRows;
     form->ToolButtons[2][0] = "Other";
-    player->state = platform::psPlaying;
+    player->state = media::psPlaying;
     form->WMPlayer_KeyDown(32, 0);
     form->ToolButtons = PlayingRows;  // no "Play" row while stopped
-    player->state = platform::psStopped;
+    player->state = media::psStopped;
     form->WMPlayer_KeyDown(32, 0);
     EXPECT_TRUE(player->calls.isEmpty());
 }

@@ -1,8 +1,8 @@
 // The status timer: connection state, status text and clock on every tick,
 // and the toolbar and pointer leaving while the pointer rests.
-#include "platform/pointer.h"
+#include "forms/pointer.h"
 #include "playback/status_text.h"
-#include "platform/stream_status.h"
+#include "media/stream_status.h"
 #include "support/window_fixture.h"
 
 #include <QCursor>
@@ -10,7 +10,7 @@
 #include <QTime>
 #include <QWidget>
 
-using platform::CursorDisplayCount;
+using forms::CursorDisplayCount;
 
 TEST_F(WindowTest, TheStatusTimerTicksEvery150MillisecondsFromLoadOn) {
     EXPECT_EQ(form->Tm_Play.Interval(), 150);
@@ -31,12 +31,12 @@ protected:
 
     void TearDown() override {
         while (CursorDisplayCount() < shownAtStart)
-            platform::ShowCursor(true);
+            forms::ShowCursor(true);
         WindowTest::TearDown();
     }
 
     void blankToolBar() {
-        form->ToolBar.setForeColor(platform::RGB(1, 2, 3));
+        form->ToolBar.setForeColor(forms::RGB(1, 2, 3));
         form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
     }
 
@@ -55,15 +55,15 @@ TEST_F(StatusTimer, ShowsTheConnectionStateInTheStatusPanel) {
         QString status;
         bool panel;
     } ticks[] = {
-        {platform::psTransitioning, connecting, true},
-        {platform::psBuffering, buffering, true},
-        {platform::psReady, ready, true},
-        {platform::psPlaying, ready, false},  // the status line keeps its last text
-        {platform::psBuffering, buffering, true},
-        {platform::psStopped, buffering, false},
-        {platform::psPaused, buffering, false},
-        {platform::psUndefined, buffering, false},
-        {platform::psTransitioning, connecting, true},
+        {media::psTransitioning, connecting, true},
+        {media::psBuffering, buffering, true},
+        {media::psReady, ready, true},
+        {media::psPlaying, ready, false},  // the status line keeps its last text
+        {media::psBuffering, buffering, true},
+        {media::psStopped, buffering, false},
+        {media::psPaused, buffering, false},
+        {media::psUndefined, buffering, false},
+        {media::psTransitioning, connecting, true},
     };
     for (const auto& t : ticks) {
         player->state = t.state;
@@ -81,11 +81,11 @@ TEST_F(StatusTimer, RedrawsTheVolumeGaugeWhenThePlayerIsReady) {
     const QImage drawnDirectly = gauge();
     ASSERT_NE(drawnDirectly, blank);
 
-    for (int state : {platform::psTransitioning, platform::psBuffering, platform::psPlaying, platform::psReady}) {
+    for (int state : {media::psTransitioning, media::psBuffering, media::psPlaying, media::psReady}) {
         blankToolBar();
         player->state = state;
         form->Tm_Play_Timer();
-        EXPECT_EQ(gauge(), state == platform::psReady ? drawnDirectly : blank) << state;
+        EXPECT_EQ(gauge(), state == media::psReady ? drawnDirectly : blank) << state;
     }
 }
 
@@ -94,10 +94,10 @@ TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState)
         int state;
         QString status, caption;
     } ticks[] = {
-        {platform::psPlaying, "A B 300 千比特/秒", "A B 38 KB/秒"},
-        {platform::psStopped, "A B 100 千比特/秒", "A B 12 KB/秒"},
-        {platform::psTransitioning, "正在连接 300 千比特/秒 x", "正在连接 300 千比特/秒 x"},
-        {platform::psReady, "", ""},
+        {media::psPlaying, "A B 300 千比特/秒", "A B 38 KB/秒"},
+        {media::psStopped, "A B 100 千比特/秒", "A B 12 KB/秒"},
+        {media::psTransitioning, "正在连接 300 千比特/秒 x", "正在连接 300 千比特/秒 x"},
+        {media::psReady, "", ""},
     };
     for (const auto& t : ticks) {
         player->state = t.state;
@@ -111,12 +111,12 @@ TEST_F(StatusTimer, ShowsThePlayersStatusWithTheRateInKilobytesWhateverTheState)
 // the engine words, as the caption shows it (a bit rate rewritten), fits 150 at
 // the caption's own font.
 TEST_F(StatusTimer, EveryEngineStatusFitsTheCaptionBeforeTheBannerAt1024) {
-    using platform::StatusPhase;
-    using platform::StatusReason;
+    using media::StatusPhase;
+    using media::StatusReason;
     form->Move(0, 0, 1024 * 15.0f, 768 * 15.0f);
     pump();
     ASSERT_EQ(form->ScaleWidth(), 1024 * 15.0f);
-    const float pixel = platform::Screen::TwipsPerPixelX();
+    const float pixel = forms::Screen::TwipsPerPixelX();
     const float bannerLeft = form->img_More.Left() / pixel;
     const float captionLeft = form->lbl_Caption.Left() / pixel;
     ASSERT_GE(bannerLeft - captionLeft, 150.0f);
@@ -137,7 +137,7 @@ TEST_F(StatusTimer, EveryEngineStatusFitsTheCaptionBeforeTheBannerAt1024) {
     for (const auto& p : phases) {
         for (StatusReason reason : reasons) {
             for (int figure : p.figures) {
-                player->statusText = platform::StatusText(p.phase, reason, figure);
+                player->statusText = media::StatusText(p.phase, reason, figure);
                 form->Tm_Play_Timer();
                 const QString shown = form->lbl_Caption.Caption();
                 const float width = form->lbl_Caption.Width() / pixel;
@@ -145,7 +145,7 @@ TEST_F(StatusTimer, EveryEngineStatusFitsTheCaptionBeforeTheBannerAt1024) {
             }
         }
     }
-    player->statusText = platform::StatusText(StatusPhase::Playing, StatusReason::None, 99999);
+    player->statusText = media::StatusText(StatusPhase::Playing, StatusReason::None, 99999);
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("正在播放 12500 KB/秒"));  // what the widest rate shows
 }
@@ -204,7 +204,7 @@ TEST_F(StatusTimer, HidesTheToolbarAndPointerAfterARestAndBringsThemBackWithAMov
         const Tick& t = script[i];
         QCursor::setPos(t.pointer);
         form->Tm_Play_Timer();
-        EXPECT_EQ(form->CursorPos, (platform::PointAPI{t.pointer.x(), t.pointer.y()})) << "tick " << i;
+        EXPECT_EQ(form->CursorPos, (forms::PointAPI{t.pointer.x(), t.pointer.y()})) << "tick " << i;
         EXPECT_EQ(form->IdleTicks, t.idle) << "tick " << i;
         EXPECT_EQ(form->ToolBar.Top(), t.top) << "tick " << i;
         EXPECT_EQ(form->ToolBar.Visible(), t.toolbar) << "tick " << i;

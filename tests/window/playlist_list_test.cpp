@@ -7,7 +7,7 @@
 #include "catalogue/catalogue.h"
 #include "channel_list/preroll_dwell.h"
 #include "channel_list_fixture.h"
-#include "platform/playlist_source.h"
+#include "catalogue/playlist_source.h"
 #include "support/fixed_http_server.h"
 #include "support/unreachable_port.h"
 #include "support/virtual_display.h"
@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         ChannelList::TearDown();
         catalogue::UseBuiltIn();
-        platform::ForgetPlaylist();
+        catalogue::ForgetPlaylist();
     }
 
     void drop(const QUrl& url) {
@@ -149,14 +149,14 @@ TEST_F(PlaylistList, AClickHandsThePlayerTheAddressAndItsRequestSettings) {
     pressOn(2);
     EXPECT_EQ(player->url, madeUp(2).address);
     EXPECT_FALSE(form->VideoListBox.Visible());
-    const platform::RequestOptions options = player->requests.value(player->url);
+    const media::RequestOptions options = player->requests.value(player->url);
     EXPECT_EQ(options.userAgent, "TestAgent/1.0, like Gecko");
     EXPECT_EQ(options.referrer, "https://example.test/watch?x=1");
     // A channel without settings gets none.
     EXPECT_FALSE(player->requests.contains(madeUp(3).address));
 
     // The space bar plays it again after a stop; the list button shows the playlist again.
-    player->state = platform::psPlaying;
+    player->state = media::psPlaying;
     form->WMPlayer_KeyDown(32, 0);
     EXPECT_EQ(player->calls.back(), "stop");
     form->WMPlayer_KeyDown(32, 0);
@@ -165,7 +165,7 @@ TEST_F(PlaylistList, AClickHandsThePlayerTheAddressAndItsRequestSettings) {
     EXPECT_EQ(player->url, madeUp(2).address);
 
     // A rest on a name prerolls that channel's address.
-    player->state = platform::psStopped;
+    player->state = media::psStopped;
     form->tolTVList_Click(0);
     ASSERT_TRUE(form->VideoListBox.Visible());
     moveOnto(5);
@@ -186,7 +186,7 @@ TEST_F(PlaylistOpening, ADroppedPlaylistFileOpensAndIsRemembered) {
     drop(QUrl::fromLocalFile(path));
     EXPECT_TRUE(catalogue::IsPlaylist());
     EXPECT_EQ(catalogue::Count(), 2);
-    EXPECT_EQ(platform::RememberedPlaylist(), path);
+    EXPECT_EQ(catalogue::RememberedPlaylist(), path);
     EXPECT_TRUE(showsName(1, 1));
     EXPECT_EQ(name(1), "Dropped One");
     EXPECT_EQ(form->PageLast, 2);
@@ -201,7 +201,7 @@ TEST_F(PlaylistOpening, ADroppedPlaylistFileOpensAndIsRemembered) {
     png.close();
     drop(QUrl::fromLocalFile(other));
     EXPECT_EQ(catalogue::Count(), 2);
-    EXPECT_EQ(platform::RememberedPlaylist(), path);
+    EXPECT_EQ(catalogue::RememberedPlaylist(), path);
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("播放列表无法打开（不是播放列表）"));
 }
@@ -223,14 +223,14 @@ TEST_F(PlaylistOpening, ADroppedAddressThatNeverAnswersLeavesTheWindowWorking) {
 TEST_F(PlaylistOpening, ARememberedPlaylistThatFailsGivesTheBuiltInListAndSaysWhy) {
     QTemporaryDir folder;
     const QString gone = folder.filePath("gone.m3u");
-    platform::RememberPlaylist(gone);
+    catalogue::RememberPlaylist(gone);
 
     const StartCatalogue start = OpenStartCatalogue(CommandLineResult{}, 0, nullptr);
     EXPECT_EQ(start.exitCode, -1);
     EXPECT_FALSE(catalogue::IsPlaylist());
     ASSERT_EQ(start.messages.size(), 1);
     EXPECT_TRUE(start.messages[0].contains("no such file")) << start.messages[0].toStdString();
-    EXPECT_EQ(platform::RememberedPlaylist(), gone);  // a failed open never replaces it
+    EXPECT_EQ(catalogue::RememberedPlaylist(), gone);  // a failed open never replaces it
 
     form->CatalogueNotice = start.notice;
     form->Tm_Play_Timer();
@@ -246,7 +246,7 @@ TEST_F(PlaylistOpening, ARememberedPlaylistSlowToDownloadDoesNotHoldTheStart) {
     UnreachablePort silent;
     ASSERT_TRUE(silent.ok());
     const QString address = QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(silent.port());
-    platform::RememberPlaylist(address);
+    catalogue::RememberPlaylist(address);
 
     const StartCatalogue start = OpenStartCatalogue(CommandLineResult{}, 0, nullptr);
     EXPECT_EQ(start.exitCode, -1);
@@ -254,7 +254,7 @@ TEST_F(PlaylistOpening, ARememberedPlaylistSlowToDownloadDoesNotHoldTheStart) {
     EXPECT_TRUE(start.messages.isEmpty()) << start.messages.join("; ").toStdString();
     EXPECT_TRUE(start.notice.isEmpty());
     EXPECT_FALSE(catalogue::IsPlaylist());
-    EXPECT_EQ(platform::RememberedPlaylist(), address);
+    EXPECT_EQ(catalogue::RememberedPlaylist(), address);
 }
 
 // The window opens a remembered playlist that was still downloading at start:
@@ -266,7 +266,7 @@ TEST_F(PlaylistOpening, TheWindowOpensTheRememberedPlaylistWhenItArrives) {
         QStringLiteral("list.m3u"), 200,
         "#EXTM3U\n#EXTINF:-1,Remote One\nhttp://127.0.0.1:9/one\n#EXTINF:-1,Remote Two\nhttp://127.0.0.1:9/two\n");
     server.serve(QStringLiteral("gone.m3u"), 404, "not here");
-    platform::RememberPlaylist(server.url("list.m3u"));
+    catalogue::RememberPlaylist(server.url("list.m3u"));
     threePages(1);
 
     form->OpenRememberedPlaylist(server.url("list.m3u"));
@@ -285,7 +285,7 @@ TEST_F(PlaylistOpening, TheWindowOpensTheRememberedPlaylistWhenItArrives) {
     EXPECT_EQ(form->lbl_Caption.Caption(),
               QStringLiteral("上次的播放列表无法打开（服务器回答 HTTP 404），显示内置频道"));
     EXPECT_FALSE(catalogue::IsPlaylist());
-    EXPECT_EQ(platform::RememberedPlaylist(), server.url("list.m3u"));
+    EXPECT_EQ(catalogue::RememberedPlaylist(), server.url("list.m3u"));
 }
 
 // A playlist dropped while the remembered one is still on its way stays: the
@@ -309,7 +309,7 @@ TEST_F(PlaylistOpening, APlaylistDroppedMeanwhileIsNotReplacedByTheLateRemembere
     pump(500);  // the remembered playlist's answer arrives and is not heard
     EXPECT_EQ(catalogue::Count(), 2);
     EXPECT_EQ(name(1), "Dropped One");
-    EXPECT_EQ(platform::RememberedPlaylist(), path);
+    EXPECT_EQ(catalogue::RememberedPlaylist(), path);
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("已打开播放列表：2 个频道"));
 }

@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-using platform::Screen;
+using forms::Screen;
 
 TEST_F(WindowTest, CoversTheScreenFromItsTopLeftCorner) {
     EXPECT_EQ(form->ScreenWidth, float(Screen::PixelWidth()));
@@ -34,13 +34,13 @@ TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer) {
     EXPECT_TRUE(player->stretchToFit);
     EXPECT_EQ(player->volume, 80);
     EXPECT_EQ(player->url, "");
-    EXPECT_EQ(player->playState(), platform::psUndefined);
+    EXPECT_EQ(player->playState(), media::psUndefined);
     EXPECT_TRUE(form->VideoListBox.Visible());
     EXPECT_FALSE(form->VideoStopBox.Visible());
 }
 
 TEST_F(WindowTest, ClosingReleasesTheCatalogue) {
-    platform::Unload(*form);
+    forms::Unload(*form);
     EXPECT_EQ(mMMS::Channels, nullptr);
     EXPECT_TRUE(form->Unloaded());
     EXPECT_FALSE(form->widget()->isVisible());

@@ -2,7 +2,7 @@
 #include "toolbar_fixture.h"
 #include "toolbar/button_names.h"
 
-using platform::Image;
+using forms::Image;
 
 namespace {
 struct Look {

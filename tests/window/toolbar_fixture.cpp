@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cmath>
 
-using platform::Colour;
+using forms::Colour;
 using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
@@ -27,7 +27,7 @@ int endPixel(float x2) {
 
 void ToolbarTest::SetUp() {
     WindowTest::SetUp();
-    ASSERT_FLOAT_EQ(platform::Screen::TwipsPerPixelX(), Tw);
+    ASSERT_FLOAT_EQ(forms::Screen::TwipsPerPixelX(), Tw);
     ASSERT_FLOAT_EQ(form->img_BGToolbar.Height(), Rows * Tw);
     form->ToolBar.Move(0, 0, form->ScaleWidth(), form->img_BGToolbar.Height());
     cover(Marker);
@@ -44,7 +44,7 @@ void ToolbarTest::cover(Colour colour) {
     form->ToolBar.Line(0, 0, form->ToolBar.Width(), form->ToolBar.Height());
 }
 
-AssertionResult ToolbarTest::Shows(const platform::Image& image, float x, float y) const {
+AssertionResult ToolbarTest::Shows(const forms::Image& image, float x, float y) const {
     const QImage& picture = image.Picture().image();
     for (int j = 0; j < picture.height(); ++j)
         for (int i = 0; i < picture.width(); ++i) {
@@ -57,7 +57,7 @@ AssertionResult ToolbarTest::Shows(const platform::Image& image, float x, float 
     return AssertionSuccess();
 }
 
-AssertionResult ToolbarTest::ShowsButtonPlace(float x, float y, const platform::Image* look) const {
+AssertionResult ToolbarTest::ShowsButtonPlace(float x, float y, const forms::Image* look) const {
     const QImage canvas = form->ToolBar.Snapshot();
     const QImage background = form->img_BGToolbar.Picture().image();
     const QImage picture = look ? look->Picture().image() : QImage();

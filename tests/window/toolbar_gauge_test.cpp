@@ -22,7 +22,7 @@ TEST_F(ToolbarTest, GaugeShowsTheVolumeAsFillAndKnob) {
         EXPECT_TRUE(Untouched(1860, 1890));
         EXPECT_TRUE(Untouched(2970, 3090));
         EXPECT_TRUE(Untouched(3120, 3300));
-        EXPECT_EQ(form->ToolBar.ForeColor(), platform::RGB(255, 255, 255));
+        EXPECT_EQ(form->ToolBar.ForeColor(), forms::RGB(255, 255, 255));
     }
 }
 

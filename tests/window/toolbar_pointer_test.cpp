@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-using platform::Image;
+using forms::Image;
 
 namespace {
 enum class Where { Close, Row0, Row1, Row2, Nowhere };
@@ -228,7 +228,7 @@ TEST_F(ToolbarTest, APointerLeavingTheGaugeWhileWaitingDoesNotCancelTheVolume) {
 // ---------------------------------------------------------------- closing
 
 TEST_F(ToolbarTest, TheCloseButtonStopsThePlayerAndThenClosesTheWindow) {
-    player->state = platform::psPlaying;
+    player->state = media::psPlaying;
     form->HoverButton = -2;
     QStringList callsWhenClosing;
     int stateWhenClosing = -1;
@@ -240,7 +240,7 @@ TEST_F(ToolbarTest, TheCloseButtonStopsThePlayerAndThenClosesTheWindow) {
     };
     form->ToolBar_MouseDown(1, 0, W() - 380, 300);
     EXPECT_EQ(callsWhenClosing, QStringList{"stop"});
-    EXPECT_EQ(stateWhenClosing, platform::psStopped);
+    EXPECT_EQ(stateWhenClosing, media::psStopped);
     EXPECT_TRUE(form->Unloaded());
     EXPECT_EQ(mMMS::Channels, nullptr);  // the window's own closing ran
     EXPECT_EQ(player->calls, QStringList{"stop"});

@@ -1,0 +1,29 @@
+#include "media/mpv/mpv_stream.h"
+
+#include "media/stream_timing.h"
+
+namespace media {
+
+MpvStream::MpvStream(bool& silentAudio)
+    : clock_(CreateQtClock()), engine_(silentAudio, course_), course_(engine_, *clock_) {
+    course_.changed = [this] {
+        if (changed)
+            changed();
+    };
+    engine_.pictureChanged = [this](const QImage& picture, uint64_t serial) {
+        if (pictureChanged)
+            pictureChanged(picture, serial);
+    };
+}
+
+void MpvStream::setPrerolling(bool on) {
+    engine_.setPrerolling(on);
+    course_.setPrerolling(on);
+}
+
+void MpvStream::start(const QString& address, const RequestOptions& options) {
+    engine_.setRequestOptions(options);
+    course_.start(address, TimingFor(address));
+}
+
+}  // namespace media
