@@ -1,5 +1,6 @@
 #include "layout/page_fit.h"
 
+#include "channel_list/page_geometry.h"
 #include "forms/text_and_numbers.h"
 
 #include <cmath>
@@ -7,8 +8,8 @@
 namespace layout {
 namespace {
 
-constexpr long long ColumnPitch = 3000;
-constexpr long long RowPitch = 580;
+constexpr long long ColumnPitch = channel_list::CellWidth;
+constexpr long long RowPitch = channel_list::CellHeight;
 
 // A canvas size to a whole twip, halves to even. The canvas of a large screen
 // is wider than 16 bits allow (57600 twips across a 3840-pixel screen), so the

@@ -7,6 +7,7 @@
 #include "forms/text_and_numbers.h"
 #include "playback/button_rows.h"
 #include "playback/status_text.h"
+#include "toolbar/toolbar_geometry.h"
 
 using forms::Control;
 using forms::PictureBox;
@@ -81,7 +82,7 @@ void frm_Play::Form_Resize() {
         RedrawButtonRow(*this, int(row));
         ToolBar.PaintPicture(img_Split.Picture(), float(forms::Val(ToolButtons[row][1]) + 240 + 160), 0);
     }
-    ToolBar.PaintPicture(img_Close.Picture(), W - 240 - 260, 180);
+    ToolBar.PaintPicture(img_Close.Picture(), toolbar::CloseButtonLeft(W), toolbar::CloseButtonTop);
     DrawVolumn();
 
     // The engine's status and the clock, current at their new places.

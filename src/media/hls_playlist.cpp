@@ -49,6 +49,10 @@ bool IsHlsAddress(const QString& address) {
     return IsWebAddress(url) && url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
 }
 
+StreamKind KindOf(const QString& address) {
+    return IsHlsAddress(address) ? StreamKind::Hls : StreamKind::Other;
+}
+
 QUrl StartVariant(const QByteArray& playlist, const QUrl& base) {
     QList<QByteArray> lines = playlist.split('\n');
     for (QByteArray& line : lines)

@@ -7,6 +7,8 @@
 // playlist and first segments one after another before it shows anything; the
 // engine fetches the master itself instead and hands the demuxer the one
 // variant it starts on.
+#include "media/stream_engine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -15,6 +17,8 @@ namespace media {
 
 // An http(s) address whose path ends in ".m3u8" (any case; a query may follow).
 bool IsHlsAddress(const QString& address);
+// The kind of stream at `address`: HLS for such an address, otherwise any other.
+StreamKind KindOf(const QString& address);
 
 // The largest playlist the engine reads itself; a master playlist is a few
 // hundred bytes to a few kilobytes.

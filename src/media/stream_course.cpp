@@ -70,14 +70,16 @@ void StreamCourse::setPrerolling(bool on) {
     if (on == prerolling_)
         return;
     prerolling_ = on;
+    engine_.setSpare(on);
     if (!on) {
         trace(QStringLiteral("state %1").arg(state_));
         trace(QStringLiteral("status ") + status_);
     }
 }
 
-void StreamCourse::start(const QString& address, const StreamTiming& timing) {
+void StreamCourse::start(const QString& address, StreamKind kind, const StreamTiming& timing) {
     address_ = address;
+    kind_ = kind;
     timing_ = timing;
     retry_ = 0;
     withoutPicture_ = false;
@@ -98,7 +100,7 @@ void StreamCourse::reset() {
 
 void StreamCourse::load() {
     halt();
-    load_ = engine_.load(address_);
+    load_ = engine_.load(address_, kind_);
     phase_ = Phase::Connecting;
     connectAlarm_->start(timing_.connectTimeout);
     trace(QStringLiteral("load %1").arg(load_));

@@ -47,9 +47,10 @@ public:
     // as the player's own.
     void setPrerolling(bool on);
 
-    void start(const QString& address, const StreamTiming& timing);  // a fresh start: retries counted anew
-    void stop();                                                     // by the user
-    void reset();                                                    // no address: idle
+    // A fresh start (retries counted anew) of a stream of `kind`, on its timing.
+    void start(const QString& address, StreamKind kind, const StreamTiming& timing);
+    void stop();   // by the user
+    void reset();  // no address: idle
 
     Phase phase() const { return phase_; }
     int playState() const { return state_; }
@@ -70,6 +71,7 @@ public:
     void bytesReceived(int64_t position) override;
     void mediaReceived(double bufferedUntil, int64_t declaredBitRate) override;
     void ended(StreamEnd end, StreamError error) override;
+    bool prerolling() const override { return prerolling_; }
 
 private:
     void trace(const QString& event) const;
@@ -89,6 +91,7 @@ private:
 
     bool prerolling_ = false;
     QString address_;
+    StreamKind kind_ = StreamKind::Other;
     Phase phase_ = Phase::Idle;
     StatusReason reason_ = StatusReason::None;  // why it ended
     uint64_t load_ = 0;                         // the engine's serial of the current load

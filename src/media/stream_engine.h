@@ -27,13 +27,17 @@ enum class StreamEnd {
 // first sound of a stream without video (or whose video does not come).
 enum class Track { Video, Audio };
 
+// The kind of stream an address names, decided once for each start: the
+// engine loads an HLS playlist its own way, and the course gives it its own timing.
+enum class StreamKind { Hls, Other };
+
 // The commands of the course; each returns at once.
 class StreamEngine {
 public:
     virtual ~StreamEngine() = default;
     // Replaces whatever the engine plays with `address`; returns the serial that
     // names this load. Facts about it follow until the next halt or load.
-    virtual uint64_t load(const QString& address) = 0;
+    virtual uint64_t load(const QString& address, StreamKind kind) = 0;
     // Stops the load under way; nothing more is heard of it. Its picture stays on screen.
     virtual void halt() = 0;
     // The picture goes from the screen.
@@ -44,6 +48,9 @@ public:
     // The load goes on with its sound alone: the engine stops waiting for a
     // video whose frames do not come.
     virtual void playWithoutVideo() = 0;
+    // The stream becomes the silent spare that prerolls a channel (muted, its
+    // pictures not traced), or the shown one again.
+    virtual void setSpare(bool on) = 0;
 };
 
 // The facts the engine reports about the current load, on the course's thread.
@@ -73,6 +80,8 @@ public:
     virtual void mediaReceived(double bufferedUntil, int64_t declaredBitRate) = 0;
     // The stream ended by itself; `error` says why when it failed.
     virtual void ended(StreamEnd end, StreamError error) = 0;
+    // Whether the stream is the spare that prerolls (its trace lines are marked "preroll.").
+    virtual bool prerolling() const = 0;
 };
 
 }  // namespace media

@@ -2,7 +2,7 @@
 // How long a stream's course waits for each thing, in one place, so that a kind
 // of stream can have its own: an HLS playlist refresh is not an MMS socket.
 // HLS has its own connect timeout; every other kind has the default.
-#include "media/hls_playlist.h"
+#include "media/stream_engine.h"
 
 #include <QString>
 #include <array>
@@ -50,9 +50,9 @@ constexpr StreamTiming HlsTiming{
     .rateWindow = DefaultTiming.rateWindow,
 };
 
-// The timing for a stream at `address`.
-inline StreamTiming TimingFor(const QString& address) {
-    return IsHlsAddress(address) ? HlsTiming : DefaultTiming;
+// The timing for a stream of `kind`.
+inline StreamTiming TimingFor(StreamKind kind) {
+    return kind == StreamKind::Hls ? HlsTiming : DefaultTiming;
 }
 
 }  // namespace media

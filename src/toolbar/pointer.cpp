@@ -66,15 +66,15 @@ void frm_Play::ToolBar_MouseMove(int16_t Button, int16_t /*Shift*/, float X, flo
     if (Button == RightButton)
         return;
 
-    const float closeLeft = ScaleWidth() - 500;
+    const float closeLeft = CloseButtonLeft(ScaleWidth());
     if (InCloseButton(ScaleWidth(), X, Y)) {
         if (HoverButton != CloseButtonMarked)
-            ToolBar.PaintPicture(img_Close_Over.Picture(), closeLeft, 180);
+            ToolBar.PaintPicture(img_Close_Over.Picture(), closeLeft, CloseButtonTop);
         HoverButton = CloseButtonMarked;
         return;
     }
     if (HoverButton == CloseButtonMarked) {  // the pointer has just left the close button
-        ToolBar.PaintPicture(img_Close.Picture(), closeLeft, 180);
+        ToolBar.PaintPicture(img_Close.Picture(), closeLeft, CloseButtonTop);
         HoverButton = NoButtonMarked;
     }
 

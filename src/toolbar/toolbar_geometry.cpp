@@ -39,8 +39,12 @@ int16_t VolumeAt(float X, int16_t gaugeLeft, float gaugeWidth) {
     return CInt((double(X) - gaugeLeft) / gaugeWidth * 100);
 }
 
+float CloseButtonLeft(float windowWidth) {
+    return windowWidth - 500;
+}
+
 bool InCloseButton(float windowWidth, float X, float Y) {
-    return X > windowWidth - 500 && X < windowWidth - 260 && Y > BandTop && Y < BandBottom;
+    return X > CloseButtonLeft(windowWidth) && X < windowWidth - 260 && Y > BandTop && Y < BandBottom;
 }
 
 bool InButton(float left, float top, float X, float Y) {

@@ -28,6 +28,10 @@ int16_t FillWidth(float gaugeWidth, int volume);
 // The volume a pointer at X over the track stands for: 0 at its left edge, 100 at its right edge.
 int16_t VolumeAt(float X, int16_t gaugeLeft, float gaugeWidth);
 
+// Where the close button's picture is painted: 500 twips from the window's right edge, 180 down.
+float CloseButtonLeft(float windowWidth);
+constexpr float CloseButtonTop = 180;
+
 // Region tests. Buttons and the close button exclude their edges; the gauge includes its left and right edges.
 bool InCloseButton(float windowWidth, float X, float Y);
 bool InButton(float left, float top, float X, float Y);

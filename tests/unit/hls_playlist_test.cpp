@@ -24,7 +24,7 @@ TEST(HlsPlaylist, AnHttpAddressEndingInM3u8IsHls) {
                          {"", false}}) {
         EXPECT_EQ(media::IsHlsAddress(QString::fromUtf8(c.address)), c.hls) << c.address;
         // HLS has a timing of its own; every other kind, MMS above all, keeps the default.
-        EXPECT_EQ(media::TimingFor(QString::fromUtf8(c.address)).connectTimeout,
+        EXPECT_EQ(media::TimingFor(media::KindOf(QString::fromUtf8(c.address))).connectTimeout,
                   (c.hls ? media::HlsTiming : media::DefaultTiming).connectTimeout)
             << c.address;
     }

@@ -21,7 +21,7 @@ class RecordingEngine : public media::StreamEngine {
 public:
     explicit RecordingEngine(const ManualClock& clock) : clock_(clock) {}
 
-    uint64_t load(const QString& address) override {
+    uint64_t load(const QString& address, media::StreamKind) override {
         loads.push_back(clock_.now());
         EXPECT_EQ(address, Address);
         return ++serial;
@@ -30,6 +30,7 @@ public:
     void removePicture() override { ++pictureRemovals; }
     void measure() override { ++measures; }
     void playWithoutVideo() override { ++videoTurnOffs; }
+    void setSpare(bool) override {}
 
     std::vector<std::chrono::milliseconds> loads;  // when each load was asked for
     uint64_t serial = 0;
@@ -53,7 +54,7 @@ protected:
         clock.advance(0ms);
     }
     void startAndPlay() {
-        course.start(Address, media::DefaultTiming);
+        course.start(Address, media::StreamKind::Other, media::DefaultTiming);
         comesToPlay();
         ASSERT_EQ(course.playState(), media::psPlaying);
     }
@@ -68,7 +69,7 @@ protected:
     }
     // Header, both tracks announced, then the engine plays the sound while the video does not come.
     void soundPlaysWhileTheVideoDoesNotCome() {
-        course.start(Address, media::DefaultTiming);
+        course.start(Address, media::StreamKind::Other, media::DefaultTiming);
         course.loaded();
         course.tracksFound(true, true);
         course.playbackStarted();
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loaded();
     EXPECT_EQ(course.status(), QStringLiteral("正在缓冲…"));
@@ -98,7 +99,7 @@ TEST_F(StreamCourse, GoesFromConnectingThroughBufferingAndReadyToPlaying) {
 }
 
 TEST_F(StreamCourse, GivesUpOnAServerThatSendsNoHeaderAfterTheConnectTimeout) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     clock.advance(7999ms);
     EXPECT_EQ(course.playState(), media::psTransitioning);
     clock.advance(1ms);
@@ -108,7 +109,7 @@ TEST_F(StreamCourse, GivesUpOnAServerThatSendsNoHeaderAfterTheConnectTimeout) {
     EXPECT_EQ(engine.loads.size(), 1u);  // a first connection is not tried again
 
     // A header just in time stops the timeout.
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     clock.advance(7999ms);
     course.loaded();
     clock.advance(1s);
@@ -166,7 +167,7 @@ TEST_F(StreamCourse, AFreshStartCountsRetriesAnewAndItsFirstConnectionIsNotRetri
     breaks();
     clock.advance(500ms);
     course.loadRefused(StreamError::CannotConnect);  // the second reconnection is pending
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     EXPECT_EQ(course.status(), QStringLiteral("正在连接…"));
     course.loadRefused(StreamError::UnknownFormat);
     EXPECT_EQ(course.status(), QStringLiteral("未知格式"));
@@ -219,7 +220,7 @@ TEST_F(StreamCourse, PlayingAgainAfterWaitingEndsTheTwentySeconds) {
 }
 
 TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAfterTwentySeconds) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     course.loaded();
     clock.advance(19999ms);
     EXPECT_EQ(course.playState(), media::psBuffering);
@@ -310,7 +311,7 @@ TEST_F(StreamCourse, EachKindOfStreamRunsOnItsOwnTiming) {
     media::StreamTiming quick = media::DefaultTiming;
     quick.connectTimeout = 100ms;
     quick.retryDelays = {10ms, 20ms, 30ms};
-    course.start(Address, quick);
+    course.start(Address, media::StreamKind::Other, quick);
     clock.advance(100ms);
     EXPECT_EQ(course.status(), QStringLiteral("连接超时"));
     startAndPlay();  // the default timing again
@@ -329,7 +330,7 @@ TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCo
         {Sound, Tracks, Restart},
     };
     for (const auto& order : orders) {
-        course.start(Address, media::DefaultTiming);
+        course.start(Address, media::StreamKind::Other, media::DefaultTiming);
         course.loaded();
         seen.clear();
         for (Fact fact : order) {
@@ -357,7 +358,7 @@ TEST_F(StreamCourse, ASoundOnlyStreamPlaysOnItsFirstSoundWhateverOrderTheFactsCo
 }
 
 TEST_F(StreamCourse, ASoundOnlyStreamWaitsForItsSoundAndIsReconnectedLikeAnyOther) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     course.loaded();
     course.tracksFound(false, true);
     course.playbackStarted();  // the engine began, but no sound yet
@@ -399,7 +400,7 @@ TEST_F(StreamCourse, AVideoWithoutAKeyFrameWithinTheStallTimeGivesTheLeadToItsSo
 }
 
 TEST_F(StreamCourse, AnEngineThatHoldsTheSoundForTheVideoIsToldToPlayWithoutIt) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, true);
     dataFlowsFor(20s);
@@ -412,7 +413,7 @@ TEST_F(StreamCourse, AnEngineThatHoldsTheSoundForTheVideoIsToldToPlayWithoutIt) 
 }
 
 TEST_F(StreamCourse, AVideoWithoutSoundKeepsWaitingForItsKeyFrame) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, false);
     course.playbackStarted();
@@ -425,7 +426,7 @@ TEST_F(StreamCourse, AVideoWithoutSoundKeepsWaitingForItsKeyFrame) {
 }
 
 TEST_F(StreamCourse, AVideoStreamWithSoundPlaysOnItsKeyFrameAsBefore) {
-    course.start(Address, media::DefaultTiming);
+    course.start(Address, media::StreamKind::Other, media::DefaultTiming);
     course.loaded();
     course.tracksFound(true, true);
     course.playbackStarted();

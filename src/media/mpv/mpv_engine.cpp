@@ -158,15 +158,12 @@ MpvEngine::~MpvEngine() {
 }
 
 void MpvEngine::trace(const QString& event) const {
-    os::TraceStream(prerolling_, event);
+    os::TraceStream(facts_.prerolling(), event);
 }
 
 // ---- commands ----
 
-void MpvEngine::setPrerolling(bool on) {
-    if (on == prerolling_)
-        return;
-    prerolling_ = on;
+void MpvEngine::setSpare(bool on) {
     frames_->setTraced(!on);
     int mute = on;
     mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
@@ -181,8 +178,9 @@ void MpvEngine::setViewShape(QSize shape) {
     frames_->setViewShape(shape.width(), shape.height());
 }
 
-uint64_t MpvEngine::load(const QString& address) {
+uint64_t MpvEngine::load(const QString& address, StreamKind kind) {
     serial_ = NextSerial();
+    kind_ = kind;
     loadState_ = LoadState::Opening;
     positionUnknown_ = false;
     tracksKnown_ = hasAudio_ = restarted_ = soundReported_ = false;
@@ -203,7 +201,7 @@ uint64_t MpvEngine::load(const QString& address) {
     // playlist, by far the most common, pays nothing for the fetch; a master
     // playlist, whose every variant the demuxer would open, is replaced by its
     // start variant as soon as the fetch shows it, within the same load.
-    if (IsHlsAddress(address)) {
+    if (kind == StreamKind::Hls) {
         const uint64_t serial = serial_;
         hlsStart_.find(address, requestOptions_, [this, serial, address](const QString& start) {
             if (serial != serial_ || loadState_ != LoadState::Opening)
@@ -227,7 +225,7 @@ void MpvEngine::loadFile(const QString& address) {
     // first to probe it (each on a connection of its own), and without a second
     // connection that reads the next segment ahead before the first plays: one
     // connection and two round trips less to the first picture. For this load only.
-    const bool hls = IsHlsAddress(address);
+    const bool hls = kind_ == StreamKind::Hls;
     const QByteArray utf8 = ((hls ? QStringLiteral("av://hls:") : QString()) + address).toUtf8();
     QByteArray options = FileOptions(requestOptions_);
     if (hls)

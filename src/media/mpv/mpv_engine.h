@@ -41,19 +41,19 @@ public:
     MpvEngine(const MpvEngine&) = delete;
     MpvEngine& operator=(const MpvEngine&) = delete;
 
-    // A preroll is muted, and its trace lines are marked "preroll.".
-    void setPrerolling(bool on);
     void setVolume(int volume);  // 0..100
     // See MpvFrames::setViewShape.
     void setViewShape(QSize shape);
     // The request settings of the loads from now on (mpv's per-file options).
     void setRequestOptions(const RequestOptions& options) { requestOptions_ = options; }
 
-    uint64_t load(const QString& address) override;
+    uint64_t load(const QString& address, StreamKind kind) override;
     void halt() override;
     void removePicture() override;
     void measure() override;
     void playWithoutVideo() override;
+    // A spare is muted, and its pictures are not traced.
+    void setSpare(bool on) override;
 
     // The current load's latest clean picture (null before its first key
     // frame), and the serial that names this load.
@@ -65,7 +65,7 @@ public:
 
 private:
     void trace(const QString& event) const;
-    void loadFile(const QString& address);  // mpv's load of what `load` starts on
+    void loadFile(const QString& address);  // mpv's load of what `load` starts on, of the load's kind
     void refuse(StreamError error);         // the current load, refused before mpv's verdict
     void wakeUp();
     void drainEvents();
@@ -89,8 +89,8 @@ private:
     std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 
-    HlsStart hlsStart_;  // where an HLS address starts, before mpv loads it
-    bool prerolling_ = false;
+    HlsStart hlsStart_;                    // where an HLS address starts, before mpv loads it
+    StreamKind kind_ = StreamKind::Other;  // of the current load
     bool silentAudioChosen_ = false;
     RequestOptions requestOptions_;
     LoadState loadState_ = LoadState::None;

@@ -1,5 +1,6 @@
 #include "media/mpv/mpv_stream.h"
 
+#include "media/hls_playlist.h"
 #include "media/stream_timing.h"
 
 namespace media {
@@ -17,13 +18,13 @@ MpvStream::MpvStream(bool& silentAudio)
 }
 
 void MpvStream::setPrerolling(bool on) {
-    engine_.setPrerolling(on);
     course_.setPrerolling(on);
 }
 
 void MpvStream::start(const QString& address, const RequestOptions& options) {
     engine_.setRequestOptions(options);
-    course_.start(address, TimingFor(address));
+    const StreamKind kind = KindOf(address);
+    course_.start(address, kind, TimingFor(kind));
 }
 
 }  // namespace media
