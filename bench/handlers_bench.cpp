@@ -45,7 +45,7 @@ void LayoutPass(benchmark::State& state) {
 
 // A point in the middle of the name at `position` of the page shown, nudged by `dx` twips.
 channel_list::TwipPoint InsideName(int16_t position, int dx = 0) {
-    const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
+    const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->Grid.PageColumns);
     return {cell.X + channel_list::CellWidth / 2 + dx, cell.Y + channel_list::CellHeight / 2};
 }
 
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     // The hover benchmarks start from the first name of the page.
     const channel_list::TwipPoint first = InsideName(1);
     form->Box_TVs_MouseMove(0, 0, float(first.X), float(first.Y));
-    if (form->HoverItem != QStringLiteral("Menu_1")) {
+    if (form->Grid.HoverItem != QStringLiteral("Menu_1")) {
         std::fprintf(stderr, "handlers_bench: the pointer is not over the first name\n");
         return 1;
     }

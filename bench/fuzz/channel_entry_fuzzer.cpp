@@ -5,6 +5,7 @@
 // them but the entry's trailing spaces; what it refuses changes nothing.
 // The input is also split as a text of its own: the pieces are the text cut
 // at every single space.
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "fuzz_check.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(pieces.size() == piecesBefore.size());
         for (qsizetype p = 2; p < pieces.size(); ++p)
             FUZZ_CHECK(pieces[p].isEmpty());
-        FUZZ_CHECK(channel_list::DisplayName(int16_t(i)) == piecesBefore[0]);
+        FUZZ_CHECK(catalogue::Name(i) == piecesBefore[0]);
 
         // The address: the server given for the entry's letter, if any, and the entry's own path.
         const QUrl address(pieces[1], QUrl::StrictMode);

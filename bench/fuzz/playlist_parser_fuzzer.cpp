@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(parsed.channels.size() <= size_t(catalogue::MaxChannels));
     FUZZ_CHECK(parsed.recognised || (parsed.channels.empty() && parsed.warnings.isEmpty()));
     FUZZ_CHECK(parsed.warnings.size() <= 3);
-    for (const catalogue::PlaylistChannel& c : parsed.channels) {
+    for (const catalogue::Channel& c : parsed.channels) {
         FUZZ_CHECK(!c.name.isEmpty() && c.name.size() <= catalogue::MaxNameLength && !hasControl(c.name));
         FUZZ_CHECK(c.name == c.name.trimmed());
         FUZZ_CHECK(!c.address.isEmpty() && !c.address.contains(QLatin1Char(' ')) && !hasControl(c.address));
         FUZZ_CHECK(catalogue::AcceptedAddress(c.address, origin) == c.address);
         if (origin == catalogue::Origin::Network)
             FUZZ_CHECK(!c.address.startsWith(QLatin1Char('/')) && !c.address.startsWith(QLatin1String("file:")));
-        FUZZ_CHECK(!hasControl(c.userAgent) && !hasControl(c.referrer));
+        FUZZ_CHECK(!hasControl(c.requests.userAgent) && !hasControl(c.requests.referrer));
     }
     return 0;
 }

@@ -9,9 +9,9 @@ using forms::Screen;
 
 void frm_Play::Form_Initialize() {
     mMMS::LoadChannels();
-    CurrentPage = 1;
-    PageColumns = 5;
-    PageSize = 50;
+    Grid.CurrentPage = 1;
+    Grid.PageColumns = 5;
+    Grid.PageSize = 50;
 }
 
 void frm_Play::Form_Load() {

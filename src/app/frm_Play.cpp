@@ -2,7 +2,6 @@
 // their events to the handlers.
 #include "app/frm_Play.h"
 
-#include "channel_list/preroll_dwell.h"
 #include "forms/event_boundary.h"
 #include "playback/channel_step.h"
 
@@ -46,8 +45,8 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
       img_Progress(*this, skin("img_Progress.png")),
       img_Progress_Pos(*this, skin("img_Progress_Pos.png")),
       Tm_Play(*this),
-      Tm_Preroll(*this),
-      Tm_KeyPreroll(*this) {
+      Tm_KeyPreroll(*this),
+      Grid(Box_TVs) {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
     VideoStopBox.setName("VideoStopBox");
@@ -58,7 +57,6 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     ToolBar.setName("ToolBar");
     img_More.setName("img_More");
     Tm_Play.setName("Tm_Play");
-    Tm_Preroll.setName("Tm_Preroll");
     Tm_KeyPreroll.setName("Tm_KeyPreroll");
 
     // Design values; the layout places everything from the window's size.
@@ -78,8 +76,6 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
         picture->setVisible(false);
     Tm_Play.setInterval(500);
     Tm_Play.setEnabled(false);
-    Tm_Preroll.setInterval(channel_list::PrerollDwellMs);
-    Tm_Preroll.setEnabled(false);
     Tm_KeyPreroll.setInterval(KeyPrerollMs);
     Tm_KeyPreroll.setEnabled(false);
 
@@ -96,6 +92,9 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
         Box_TVs_MouseMove(Button, Shift, X, Y);
     };
     Box_TVs.MouseWheel = [this](int16_t Delta, int16_t Shift) { Box_TVs_MouseWheel(Delta, Shift); };
+    ShowWholeCatalogue();
+    Grid.Chosen = [this](int index) { ChannelChosen(index); };
+    Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
     DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };
     Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseDown(Button, Shift, X, Y);
@@ -109,7 +108,6 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     img_AD.Click = [this] { img_AD_Click(); };
     img_More.Click = [this] { img_More_Click(); };
     Tm_Play.Tick = [this] { Tm_Play_Timer(); };
-    Tm_Preroll.Tick = [this] { Tm_Preroll_Timer(); };
     Tm_KeyPreroll.Tick = [this] { Tm_KeyPreroll_Timer(); };
 
     forms::Fire("Form_Initialize", [this] { Form_Initialize(); });

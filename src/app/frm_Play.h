@@ -1,6 +1,7 @@
 #pragma once
 // The player's one window: its controls and every state variable. The member
 // functions live in the folder of the subsystem they belong to.
+#include "channel_list/channel_grid.h"
 #include "forms/controls.h"
 #include "media/media_player.h"
 #include "forms/pointer.h"
@@ -40,7 +41,6 @@ public:
     forms::Image img_Close, img_Close_Over;
     forms::Image img_Progress, img_Progress_Pos;
     forms::Timer Tm_Play;
-    forms::Timer Tm_Preroll;     // the pointer's rest on a channel name
     forms::Timer Tm_KeyPreroll;  // the channel keys' preroll ends when it runs out
 
     // ---- window shell ----
@@ -54,14 +54,9 @@ public:
     // picture, until the user's next command (Play, Stop, the list, a channel).
     bool EndReasonShown = false;
     int32_t CaptionHoldTicks = 0;  // ticks the caption keeps a held text before the status shows again
-    // ---- channel list ----
-    int16_t PageSize = 50;
-    int16_t PageColumns = 5;
-    int16_t CurrentPage = 1;
-    int16_t PageFirst = 0;
-    int16_t PageLast = 0;
-    QString HoverItem;
-    int16_t WheelRest = 0;  // wheel turn not yet spent on a page, eighths of a degree
+    // ---- channel list: its page (PageSize, PageColumns, CurrentPage, PageFirst,
+    // PageLast), its mark (HoverItem) and the rest on a name are the grid's ----
+    channel_list::ChannelGrid Grid;
     // ---- catalogue ----
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
@@ -84,9 +79,11 @@ public:
     void Box_TVs_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
     void ClearPageMenu(const QString& LastCommand);
     void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void Tm_Preroll_Timer();
     void Box_TVs_MouseWheel(int16_t Delta, int16_t Shift);
-    void TurnPage(int16_t Step);  // -1 previous, +1 next, when there is such a page
+    void TurnPage(int16_t Step);      // -1 previous, +1 next, when there is such a page
+    void ShowWholeCatalogue();        // the grid shows every channel of the catalogue in use
+    void ChannelChosen(int index);    // a name pressed in the list: it is started
+    void ChannelRestedOn(int index);  // the pointer rested on a name: it is prerolled
 
     // catalogue/
     void Form_DragDrop(const QString& Source);

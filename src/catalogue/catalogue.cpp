@@ -2,22 +2,26 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/mMMS.h"
+#include "catalogue/playlist_parser.h"
 #include "forms/errors.h"
-
-#include <optional>
 
 namespace catalogue {
 
 namespace {
 
+struct Playlist {
+    std::vector<Channel> channels;
+    PlaylistHeader header;
+};
+
 // Empty while the built-in entries are in use.
-std::optional<std::vector<PlaylistChannel>>& playlist() {
-    static std::optional<std::vector<PlaylistChannel>> inUse;
+std::optional<Playlist>& playlist() {
+    static std::optional<Playlist> inUse;
     return inUse;
 }
 
-const PlaylistChannel& channel(int16_t index) {
-    const std::vector<PlaylistChannel>& channels = *playlist();
+const Channel& channel(int index) {
+    const std::vector<Channel>& channels = playlist()->channels;
     if (index < 1 || index > int(channels.size()))
         throw forms::SubscriptError("no such channel");
     return channels[size_t(index - 1)];
@@ -26,41 +30,37 @@ const PlaylistChannel& channel(int16_t index) {
 }  // namespace
 
 int Count() {
-    return playlist() ? int(playlist()->size()) : mMMS::Channels->Count();
+    return playlist() ? int(playlist()->channels.size()) : mMMS::Channels->Count();
 }
 
-QString Name(int16_t index) {
+Channel At(int index) {
+    if (playlist())
+        return channel(index);
+    const QString& entry = mMMS::Channels->Item(index);
+    Channel builtIn;
+    builtIn.name = mMMS::DisplayName(entry);
+    builtIn.address = mMMS::StreamAddress(entry);
+    return builtIn;
+}
+
+QString Name(int index) {
     return playlist() ? channel(index).name : mMMS::DisplayName(mMMS::Channels->Item(index));
 }
 
-QString Address(int16_t index) {
+QString Address(int index) {
     return playlist() ? channel(index).address : mMMS::StreamAddress(mMMS::Channels->Item(index));
 }
 
-QString Entry(int16_t index) {
+QString Entry(int index) {
     return playlist() ? channel(index).address : mMMS::Channels->Item(index);
-}
-
-QString EntryAddress(const QString& entry) {
-    return playlist() ? entry : mMMS::StreamAddress(entry);
-}
-
-QString EntryName(const QString& entry) {
-    if (!playlist())
-        return mMMS::DisplayName(entry);
-    for (const PlaylistChannel& c : *playlist()) {
-        if (c.address == entry)
-            return c.name;
-    }
-    return QString();
 }
 
 media::RequestTable Requests() {
     media::RequestTable table;
     if (playlist()) {
-        for (const PlaylistChannel& c : *playlist())
-            if (!c.userAgent.isEmpty() || !c.referrer.isEmpty())
-                table.insert(c.address, {c.userAgent, c.referrer});
+        for (const Channel& c : playlist()->channels)
+            if (!c.requests.userAgent.isEmpty() || !c.requests.referrer.isEmpty())
+                table.insert(c.address, c.requests);
     }
     return table;
 }
@@ -69,10 +69,15 @@ bool IsPlaylist() {
     return playlist().has_value();
 }
 
-void UsePlaylist(std::vector<PlaylistChannel> channels) {
+const PlaylistHeader& Header() {
+    static const PlaylistHeader none;
+    return playlist() ? playlist()->header : none;
+}
+
+void UsePlaylist(std::vector<Channel> channels, PlaylistHeader header) {
     if (channels.empty() || channels.size() > size_t(MaxChannels))
         throw forms::RuntimeError("a playlist in use holds 1 to 32767 channels");
-    playlist() = std::move(channels);
+    playlist() = Playlist{std::move(channels), std::move(header)};
 }
 
 void UseBuiltIn() {

@@ -37,11 +37,11 @@ void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
             WMPlayer->setRequestOptions(catalogue::Requests());
             mMMS::SelectedChannel.clear();
             mMMS::SelectedIndex = 0;
-            HoverItem.clear();
-            Tm_Preroll.setEnabled(false);
-            CurrentPage = 1;
+            Grid.HoverItem.clear();
+            Grid.Tm_Preroll.setEnabled(false);
+            Grid.CurrentPage = 1;
             if (VideoListBox.Visible())
-                LoadTVPage(CurrentPage);
+                LoadTVPage(Grid.CurrentPage);
             CatalogueNotice = QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels);
         });
 }

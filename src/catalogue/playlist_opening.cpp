@@ -27,7 +27,7 @@ OpenedPlaylist UseFetchedPlaylist(const catalogue::PlaylistBytes& fetched) {
         return opened;
     }
     opened.channels = int(parsed.channels.size());
-    UsePlaylist(std::move(parsed.channels));
+    UsePlaylist(std::move(parsed.channels), {fetched.source, parsed.guideSources, parsed.tvgShift});
     return opened;
 }
 

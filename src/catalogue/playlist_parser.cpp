@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 namespace catalogue {
@@ -55,7 +57,7 @@ struct Collector {
     bool full = false;
 
     // Adds a channel for `rawAddress`; false when the list is full.
-    bool add(PlaylistChannel channel, QStringView rawAddress) {
+    bool add(Channel channel, QStringView rawAddress) {
         if (rawAddress.size() > MaxAddressLength || isDamagedAddress(rawAddress) ||
             rawAddress.contains(QLatin1Char(' '))) {
             ++malformed;
@@ -95,16 +97,10 @@ struct Collector {
 
 // ---- extended M3U and plain lists ----
 
-// "#EXTINF:<duration> key="value" …,<name>": the attributes and the name;
-// nothing when a quote is never closed.
-std::optional<PlaylistChannel> parseExtInf(QStringView info) {
-    PlaylistChannel channel;
-    qsizetype i = 0;
+// Reads the attributes key="value" (or key=value) from `i` up to the first
+// comma outside quotes, handing each to `take`; false when a quote is never closed.
+bool readAttributes(QStringView info, qsizetype& i, const std::function<void(QStringView, QStringView)>& take) {
     const qsizetype n = info.size();
-    // The duration: up to the first space or comma.
-    while (i < n && info[i] != QLatin1Char(' ') && info[i] != QLatin1Char(',') && info[i] != QLatin1Char('\t'))
-        ++i;
-    // Attributes up to the first comma outside quotes.
     while (i < n && info[i] != QLatin1Char(',')) {
         if (info[i].isSpace()) {
             ++i;
@@ -121,7 +117,7 @@ std::optional<PlaylistChannel> parseExtInf(QStringView info) {
         if (i < n && info[i] == QLatin1Char('"')) {
             const qsizetype close = info.indexOf(QLatin1Char('"'), i + 1);
             if (close < 0)
-                return std::nullopt;
+                return false;
             value = info.mid(i + 1, close - i - 1);
             i = close + 1;
         } else {
@@ -130,16 +126,66 @@ std::optional<PlaylistChannel> parseExtInf(QStringView info) {
                 ++i;
             value = info.mid(valueStart, i - valueStart);
         }
-        if (key.compare(QLatin1String("tvg-name"), Qt::CaseInsensitive) == 0)
-            channel.tvgName = cleanName(value);
-        else if (key.compare(QLatin1String("tvg-logo"), Qt::CaseInsensitive) == 0)
-            channel.tvgLogo = value.toString();
-        else if (key.compare(QLatin1String("group-title"), Qt::CaseInsensitive) == 0)
-            channel.groupTitle = cleanName(value);
+        take(key, value);
     }
+    return true;
+}
+
+bool isKey(QStringView key, const char* name) {
+    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A time shift in hours ("2", "-1.5", "+8"); nothing when it is no number or beyond a day.
+std::optional<double> shiftHours(QStringView value) {
+    bool ok = false;
+    const double hours = value.trimmed().toString().remove(QLatin1Char('+')).toDouble(&ok);
+    if (!ok || !std::isfinite(hours) || std::abs(hours) > 24)
+        return std::nullopt;
+    return hours;
+}
+
+// "#EXTINF:<duration> key="value" …,<name>": the attributes and the name;
+// nothing when a quote is never closed.
+std::optional<Channel> parseExtInf(QStringView info) {
+    Channel channel;
+    qsizetype i = 0;
+    const qsizetype n = info.size();
+    // The duration: up to the first space or comma.
+    while (i < n && info[i] != QLatin1Char(' ') && info[i] != QLatin1Char(',') && info[i] != QLatin1Char('\t'))
+        ++i;
+    const bool closed = readAttributes(info, i, [&](QStringView key, QStringView value) {
+        if (isKey(key, "tvg-id"))
+            channel.tvgId = cleanName(value);
+        else if (isKey(key, "tvg-name"))
+            channel.tvgName = cleanName(value);
+        else if (isKey(key, "tvg-logo"))
+            channel.tvgLogo = value.toString();
+        else if (isKey(key, "tvg-chno"))
+            channel.tvgChno = cleanName(value);
+        else if (isKey(key, "tvg-shift"))
+            channel.tvgShift = shiftHours(value);
+        else if (isKey(key, "group-title"))
+            channel.groupTitle = cleanName(value);
+    });
+    if (!closed)
+        return std::nullopt;
     if (i < n)
         channel.name = cleanName(info.mid(i + 1));
     return channel;
+}
+
+// "#EXTM3U key="value" …": the guides the playlist names and its time shift.
+void parseHeader(QStringView header, ParsedPlaylist& playlist) {
+    qsizetype i = 0;
+    readAttributes(header, i, [&](QStringView key, QStringView value) {
+        if (isKey(key, "x-tvg-url") || isKey(key, "url-tvg")) {
+            for (QStringView source : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (const QString s = source.trimmed().toString(); !s.isEmpty() && !hasControl(s))
+                    playlist.guideSources << s;
+        } else if (isKey(key, "tvg-shift")) {
+            playlist.tvgShift = shiftHours(value);
+        }
+    });
 }
 
 // The value of "#EXTVLCOPT:key=value" for one of `keys`, when it is one.
@@ -158,10 +204,10 @@ bool startsWithTag(QStringView line, const char* tag) {
 
 ParsedPlaylist parseM3u(QStringView text, Origin origin) {
     Collector out(origin);
-    std::optional<PlaylistChannel> pending;  // what the # lines said of the next address
-    bool pendingInfo = false;                // an #EXTINF waits for its address
-    bool pendingMalformed = false;           // an #EXTINF that could not be read
-    auto next = [&]() -> PlaylistChannel& {
+    std::optional<Channel> pending;  // what the # lines said of the next address
+    bool pendingInfo = false;        // an #EXTINF waits for its address
+    bool pendingMalformed = false;   // an #EXTINF that could not be read
+    auto next = [&]() -> Channel& {
         if (!pending)
             pending.emplace();
         return *pending;
@@ -178,20 +224,21 @@ ParsedPlaylist parseM3u(QStringView text, Origin origin) {
             continue;
 
         if (line.startsWith(QLatin1Char('#'))) {
-            if (startsWithTag(line, "#EXTINF:")) {
+            if (startsWithTag(line, "#EXTM3U")) {
+                parseHeader(line.mid(7), out.result);
+            } else if (startsWithTag(line, "#EXTINF:")) {
                 if (pendingInfo)
                     ++out.malformed;  // the earlier #EXTINF had no address
-                const std::optional<PlaylistChannel> info = parseExtInf(line.mid(8));
+                const std::optional<Channel> info = parseExtInf(line.mid(8));
                 pendingInfo = true;
                 pendingMalformed = !info;
-                PlaylistChannel carried = pending ? std::move(*pending) : PlaylistChannel{};
+                Channel carried = pending ? std::move(*pending) : Channel{};
                 pending.reset();
                 if (info) {
                     // #EXTGRP and #EXTVLCOPT may come before #EXTINF.
-                    PlaylistChannel channel = *info;
+                    Channel channel = *info;
                     channel.group = carried.group;
-                    channel.userAgent = carried.userAgent;
-                    channel.referrer = carried.referrer;
+                    channel.requests = carried.requests;
                     pending = std::move(channel);
                 }
             } else if (startsWithTag(line, "#EXTGRP:")) {
@@ -200,10 +247,10 @@ ParsedPlaylist parseM3u(QStringView text, Origin origin) {
                 const QStringView option = line.mid(11).trimmed();
                 // A value with a control character could add lines to a request.
                 if (auto agent = vlcOption(option, {"http-user-agent"}); agent && !hasControl(*agent))
-                    next().userAgent = *agent;
+                    next().requests.userAgent = *agent;
                 else if (auto referrer = vlcOption(option, {"http-referrer", "http-referer"});
                          referrer && !hasControl(*referrer))
-                    next().referrer = *referrer;
+                    next().requests.referrer = *referrer;
             }
             continue;
         }
@@ -215,7 +262,7 @@ ParsedPlaylist parseM3u(QStringView text, Origin origin) {
             pending.reset();
             continue;
         }
-        PlaylistChannel channel = pending ? std::move(*pending) : PlaylistChannel{};
+        Channel channel = pending ? std::move(*pending) : Channel{};
         pending.reset();
         if (!out.add(std::move(channel), line))
             break;
@@ -281,7 +328,7 @@ ParsedPlaylist parseAsx(QStringView text, Origin origin) {
             ++out.malformed;
             continue;
         }
-        PlaylistChannel channel;
+        Channel channel;
         if (const QRegularExpressionMatch title = titleForm.match(entry); title.hasMatch())
             channel.name = cleanName(decodeEntities(title.capturedView(1)));
         const QString href = decodeEntities(ref.capturedView(ref.lastCapturedIndex())).trimmed();
@@ -383,7 +430,7 @@ ParsedPlaylist ParsePlaylist(QByteArrayView bytes, Origin origin, const QString&
     if (isHls(text)) {
         // One channel: the playlist's own address; the engine reads its variants or segments.
         Collector out(origin);
-        out.add(PlaylistChannel{}, ownAddress);
+        out.add(Channel{}, ownAddress);
         out.result.recognised = true;
         return out.finish();
     }

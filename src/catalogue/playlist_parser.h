@@ -5,7 +5,8 @@
 // Forms understood:
 // - extended M3U: "#EXTINF:<duration> key="value" …,<name>" before each
 //   address; the name is what follows the first comma outside quotes; the
-//   attributes tvg-name, tvg-logo and group-title are kept, "#EXTGRP:<group>"
+//   attributes tvg-id, tvg-name, tvg-logo, tvg-chno, tvg-shift and group-title
+//   are kept, and the header's x-tvg-url (or url-tvg) and tvg-shift; "#EXTGRP:<group>"
 //   and "#EXTVLCOPT:http-user-agent=…" / "http-referrer=…" apply to the next
 //   address; other "#" lines are ignored;
 // - plain lists of addresses, one a line, named by the address's last path piece;
@@ -18,6 +19,8 @@
 // local files, named by absolute path or file://, when the playlist itself is
 // local); every other address is left out and counted. Malformed entries are
 // skipped and counted; nothing stops the load.
+#include "catalogue/channel.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -34,17 +37,13 @@ constexpr int MaxAddressLength = 8192;
 
 enum class Origin { Local, Network };
 
-struct PlaylistChannel {
-    QString name;     // text to show, never interpreted; never empty, no control characters
-    QString address;  // an accepted address, no white space or control characters
-    QString tvgName, tvgLogo, groupTitle;
-    QString group;                // #EXTGRP
-    QString userAgent, referrer;  // for this channel's requests; empty when not given
-};
-
 struct ParsedPlaylist {
     bool recognised = false;  // the bytes are a playlist at all (even one without channels)
-    std::vector<PlaylistChannel> channels;
+    std::vector<Channel> channels;
+    // From the #EXTM3U header: the programme guides it names (x-tvg-url or
+    // url-tvg, several separated by commas) and the time shift of every channel.
+    QStringList guideSources;
+    std::optional<double> tvgShift;
     QStringList warnings;  // one line for each kind of entry left out, with the count
 };
 

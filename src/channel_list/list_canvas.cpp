@@ -1,16 +1,9 @@
 #include "channel_list/list_canvas.h"
 
-#include "app/frm_Play.h"
-#include "catalogue/catalogue.h"
-
 namespace channel_list {
 
 QString LinkCaption(Link link) {
     return link == Link::Previous ? QStringLiteral("上一页") : QStringLiteral("下一页");
-}
-
-QString DisplayName(int16_t index) {
-    return catalogue::Name(index);
 }
 
 void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y, const QString& text) {
@@ -26,11 +19,6 @@ void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColou
     canvas.setForeColor(boxColour);
     canvas.Line(box.X1, box.Y1, box.X2, box.Y2);
     PrintText(canvas, textColour, float(at.X), float(at.Y), text);
-}
-
-PageState ShownPage(const frm_Play& form) {
-    return {form.Box_TVs.Width(), form.Box_TVs.Height(), form.PageColumns, form.PageSize,
-            form.CurrentPage,     form.PageFirst,        form.PageLast,    catalogue::Count()};
 }
 
 }  // namespace channel_list

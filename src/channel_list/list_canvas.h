@@ -7,8 +7,6 @@
 
 #include <QString>
 
-class frm_Play;
-
 namespace channel_list {
 
 constexpr forms::Colour Background = forms::RGB(21, 21, 21);
@@ -19,9 +17,6 @@ constexpr forms::Colour MarkTextColour = forms::RGB(0, 0, 0);
 constexpr float TextSize = 13;
 
 QString LinkCaption(Link link);  // "上一页" or "下一页"
-
-// The display name of catalogue entry `index` (catalogue::Name).
-QString DisplayName(int16_t index);
 
 // How wide a text printed on the list may be: a name never runs past its
 // cell's mark box, where the next column's mark box begins.
@@ -35,8 +30,5 @@ void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y
 // the look of a marked item, or of an item whose mark is taken away.
 void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColour, forms::Colour textColour,
                TwipPoint at, const QString& text);
-
-// The page state of the window and the size of its list canvas, as the pointer handling reads it.
-PageState ShownPage(const frm_Play& form);
 
 }  // namespace channel_list

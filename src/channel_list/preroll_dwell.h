@@ -3,18 +3,10 @@
 // list, the player is asked to preroll that channel's stream, so that a click
 // on it shows a picture at once. The channel keys preroll through the same
 // address.
-#include <QString>
-#include <cstdint>
-
-class frm_Play;
 
 namespace channel_list {
 
 // How long the pointer rests on a channel name before its stream is prerolled.
 constexpr int PrerollDwellMs = 400;
-
-// After a pointer move over the list: the dwell starts anew while the mark is
-// on a channel name, and is cancelled otherwise.
-void RestartPrerollDwell(frm_Play& form);
 
 }  // namespace channel_list

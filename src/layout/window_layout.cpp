@@ -69,8 +69,8 @@ void frm_Play::Form_Resize() {
 
     // The list canvas inside its panel, and how many names a page holds.
     Box_TVs.Move(100, 800, VideoListBox.Width() - 200, VideoListBox.Height() - 900);
-    PageColumns = layout::PageColumnsFor(Box_TVs.Width());
-    PageSize = layout::PageSizeFor(Box_TVs.Height(), PageColumns);
+    Grid.PageColumns = layout::PageColumnsFor(Box_TVs.Width());
+    Grid.PageSize = layout::PageSizeFor(Box_TVs.Height(), Grid.PageColumns);
 
     // Toolbar strip along the top, its background stretched over the full width.
     ToolBar.Move(0, 0, W, img_BGToolbar.Height());
@@ -101,5 +101,5 @@ void frm_Play::Form_Resize() {
     PlyerBox.Move(-100, 0, W + 200, H);
     WMPlayer->Move(-100, 0, PlyerBox.Width() + 200, PlyerBox.Height());
 
-    LoadTVPage(CurrentPage);
+    LoadTVPage(Grid.CurrentPage);
 }

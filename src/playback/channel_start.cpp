@@ -31,6 +31,7 @@ void frm_Play::List_Menu_Click() {
     CatalogueNotice.clear();
     // The player starts by itself once it has the address; a channel without
     // a picture of its own shows its name instead.
-    WMPlayer->setStillCaption(catalogue::EntryName(mMMS::SelectedChannel));
-    WMPlayer->setURL(catalogue::EntryAddress(mMMS::SelectedChannel));
+    const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
+    WMPlayer->setStillCaption(chosen.name);
+    WMPlayer->setURL(chosen.address);
 }

@@ -5,7 +5,6 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
-#include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
 #include "playback/status_timer.h"
 
@@ -15,7 +14,7 @@ int16_t SteppedIndex(int16_t index, int step, int count) {
 }
 
 QString ChannelCaption(int16_t index) {
-    return QString::number(index) + QLatin1Char(' ') + channel_list::DisplayName(index);
+    return QString::number(index) + QLatin1Char(' ') + catalogue::Name(index);
 }
 
 void StepChannel(frm_Play& form, int step) {
@@ -28,7 +27,7 @@ void StepChannel(frm_Play& form, int step) {
         return;  // nothing to start, as a click on it would start nothing
 
     // Exactly what a click on the channel's name does, on the page that holds it.
-    form.CurrentPage = channel_list::PageHolding(index, form.PageSize, form.CurrentPage);
+    form.Grid.CurrentPage = channel_list::PageHolding(index, form.Grid.PageSize, form.Grid.CurrentPage);
     mMMS::SelectedIndex = index;
     mMMS::SelectedChannel = entry;
     form.List_Menu_Click();

@@ -89,6 +89,6 @@ void frm_Play::tolTVList_Click(int16_t ButtonIndex) {
         return;
 
     VideoListBox.setVisible(true);
-    CurrentPage = channel_list::PageWithinCatalogue(CurrentPage, PageSize, catalogue::Count());
-    LoadTVPage(CurrentPage);
+    Grid.CurrentPage = channel_list::PageWithinCatalogue(Grid.CurrentPage, Grid.PageSize, Grid.Count());
+    LoadTVPage(Grid.CurrentPage);
 }

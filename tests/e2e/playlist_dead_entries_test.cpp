@@ -36,23 +36,23 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(http.ok());
         // The kinds in turn, each entry with an address of its own; the third is an HTTP 404.
-        std::vector<catalogue::PlaylistChannel> channels;
+        std::vector<catalogue::Channel> channels;
         const int rounds = std::ranges::max(DeadKinds, {}, &DeadKind::count).count;
         for (int round = 1; round <= rounds; ++round)
             for (const DeadKind& k : DeadKinds)
                 if (round <= k.count) {
-                    catalogue::PlaylistChannel c;
+                    catalogue::Channel c;
                     c.name = QStringLiteral("%1 %2").arg(QString::fromUtf8(k.name)).arg(round);
                     c.address = address(k.kind, round);
                     channels.push_back(c);
                 }
         // The last one sends its own request headers, with the characters that
         // separate mpv's per-file options; its path is not served (404).
-        catalogue::PlaylistChannel headers;
+        catalogue::Channel headers;
         headers.name = QStringLiteral("请求头 headers");
         headers.address = http.url("headers.ts");
-        headers.userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
-        headers.referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
+        headers.requests.userAgent = QStringLiteral("TestAgent/1.0 (X11, Linux), quote\" equals= 中文");
+        headers.requests.referrer = QStringLiteral("https://example.test/watch?a=1,b=2");
         channels.push_back(headers);
         catalogue::UsePlaylist(std::move(channels));
         EngineWindowTest::SetUp();
@@ -89,11 +89,11 @@ protected:
     std::pair<float, float> on(int16_t index) {
         if (!form->VideoListBox.Visible())
             form->tolTVList_Click(0);
-        for (int turns = 0; turns < 10 && (index < form->PageFirst || index > form->PageLast); ++turns)
-            form->Box_TVs_MouseWheel(index > form->PageLast ? -120 : 120, 0);
-        EXPECT_TRUE(form->PageFirst <= index && index <= form->PageLast) << index;
+        for (int turns = 0; turns < 10 && (index < form->Grid.PageFirst || index > form->Grid.PageLast); ++turns)
+            form->Box_TVs_MouseWheel(index > form->Grid.PageLast ? -120 : 120, 0);
+        EXPECT_TRUE(form->Grid.PageFirst <= index && index <= form->Grid.PageLast) << index;
         const channel_list::TwipPoint cell =
-            channel_list::CellOrigin(int16_t(index - form->PageFirst + 1), form->PageColumns);
+            channel_list::CellOrigin(int16_t(index - form->Grid.PageFirst + 1), form->Grid.PageColumns);
         return {float(cell.X + 100), float(cell.Y + 100)};
     }
 

@@ -73,7 +73,7 @@ protected:
     void chooseAt(int16_t position) {
         if (!form->VideoListBox.Visible())
             form->tolTVList_Click(int16_t(FindButtonRow(*form, toolbar::TVListButton)));
-        const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->PageColumns);
+        const channel_list::TwipPoint cell = channel_list::CellOrigin(position, form->Grid.PageColumns);
         const QPointF pixel((cell.X + 300) / 15.0, (cell.Y + 200) / 15.0);
         QWidget* canvas = form->Box_TVs.widget();
         QMouseEvent press(QEvent::MouseButtonPress, pixel, canvas->mapToGlobal(pixel), Qt::LeftButton, Qt::LeftButton,
@@ -87,7 +87,7 @@ protected:
 }  // namespace
 
 TEST_F(RapidSwitching, TwentyChoicesInTwoSecondsEndWithTheLastOnePlayingAlone) {
-    ASSERT_GE(form->PageSize, 10) << "the first page holds all the channels chosen";
+    ASSERT_GE(form->Grid.PageSize, 10) << "the first page holds all the channels chosen";
 
     // The level of threads with a channel playing: the engine's own and Qt's.
     chooseAt(PageOneOfServerA[0].position);

@@ -114,10 +114,10 @@ TEST(PlaylistParser, AttributesGroupsAndRequestOptions) {
     EXPECT_EQ(a.tvgLogo, "http://l/a.png");
     EXPECT_EQ(a.groupTitle, "News");
     EXPECT_EQ(a.group, "Europe");
-    EXPECT_EQ(a.userAgent, "Mozilla/5.0 (X11; Linux), like Gecko");
-    EXPECT_EQ(a.referrer, "https://site.test/page?a=1,b=2");
-    EXPECT_EQ(p.channels[1].userAgent, "Before");    // an option before #EXTINF applies to its entry
-    EXPECT_TRUE(p.channels[2].userAgent.isEmpty());  // and to that entry only
+    EXPECT_EQ(a.requests.userAgent, "Mozilla/5.0 (X11; Linux), like Gecko");
+    EXPECT_EQ(a.requests.referrer, "https://site.test/page?a=1,b=2");
+    EXPECT_EQ(p.channels[1].requests.userAgent, "Before");    // an option before #EXTINF applies to its entry
+    EXPECT_TRUE(p.channels[2].requests.userAgent.isEmpty());  // and to that entry only
     EXPECT_TRUE(p.channels[2].group.isEmpty());
 }
 
@@ -158,7 +158,7 @@ TEST(PlaylistParser, ControlCharactersNeverReachNamesAddressesOrRequests) {
         "http://h/b\x7F\n");
     ASSERT_EQ(p.channels.size(), 1u);
     EXPECT_EQ(p.channels[0].name, "Tab here and there");
-    EXPECT_TRUE(p.channels[0].userAgent.isEmpty());
+    EXPECT_TRUE(p.channels[0].requests.userAgent.isEmpty());
     EXPECT_EQ(p.warnings.size(), 1);
 }
 

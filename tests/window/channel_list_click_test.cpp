@@ -19,8 +19,8 @@ TEST_F(ChannelList, APressChoosesTheEntryUnderThePointerEvenAmongEqualNames) {
         pressOn(c.position);  // no move before it
         EXPECT_EQ(mMMS::SelectedIndex, c.entry);
         EXPECT_EQ(mMMS::SelectedChannel, mMMS::Channels->Item(c.entry));
-        EXPECT_EQ(form->CurrentPage, c.page);
-        EXPECT_EQ(form->HoverItem, "");
+        EXPECT_EQ(form->Grid.CurrentPage, c.page);
+        EXPECT_EQ(form->Grid.HoverItem, "");
         EXPECT_EQ(shot(), page);
         chosen << mMMS::SelectedChannel;
     }
@@ -57,7 +57,7 @@ TEST_F(ChannelList, PressesThatDoNothing) {
         press(c.x, c.y, c.button);
         EXPECT_EQ(mMMS::SelectedIndex, 0);
         EXPECT_EQ(mMMS::SelectedChannel, "");
-        EXPECT_EQ(form->CurrentPage, c.page);
+        EXPECT_EQ(form->Grid.CurrentPage, c.page);
         EXPECT_EQ(shot(), page);
     }
 }
@@ -68,17 +68,17 @@ TEST_F(ChannelList, ThePageLinksTurnOnePageAtATimeWithinTheCatalogue) {
     const int16_t forward[] = {2, 3, 3, 3};
     for (int16_t expected : forward) {
         press(float(next.X), float(next.Y));
-        EXPECT_EQ(form->CurrentPage, expected);
+        EXPECT_EQ(form->Grid.CurrentPage, expected);
     }
-    EXPECT_EQ(form->PageFirst, 21);
-    EXPECT_EQ(form->PageLast, 27);
+    EXPECT_EQ(form->Grid.PageFirst, 21);
+    EXPECT_EQ(form->Grid.PageLast, 27);
     const int16_t back[] = {2, 1, 1, 1};
     for (int16_t expected : back) {
         press(float(previous.X), float(previous.Y));
-        EXPECT_EQ(form->CurrentPage, expected);
+        EXPECT_EQ(form->Grid.CurrentPage, expected);
     }
-    EXPECT_EQ(form->PageFirst, 1);
-    EXPECT_EQ(form->PageLast, 10);
+    EXPECT_EQ(form->Grid.PageFirst, 1);
+    EXPECT_EQ(form->Grid.PageLast, 10);
     EXPECT_EQ(mMMS::SelectedIndex, 0);
 }
 
@@ -87,10 +87,10 @@ TEST_F(ChannelList, APageChangeRedrawsAtOnceAndKeepsTheRememberedItem) {
     const TwipPoint next = inside(Link::Next);
     move(float(next.X), float(next.Y));
     press(float(next.X), float(next.Y));
-    EXPECT_EQ(form->CurrentPage, 2);
-    EXPECT_EQ(form->PageFirst, 11);
-    EXPECT_EQ(form->PageLast, 20);
-    EXPECT_EQ(form->HoverItem, "NxtPage");
+    EXPECT_EQ(form->Grid.CurrentPage, 2);
+    EXPECT_EQ(form->Grid.PageFirst, 11);
+    EXPECT_EQ(form->Grid.PageLast, 20);
+    EXPECT_EQ(form->Grid.HoverItem, "NxtPage");
     EXPECT_TRUE(showsName(1, 11));
     EXPECT_TRUE(showsName(10, 20));
     EXPECT_EQ(linkBoxColour(Link::Next), Background);
@@ -105,13 +105,13 @@ TEST_F(ChannelList, WithoutRoomForNamesTheNextLinkKeepsAddingPages) {
     for (int16_t size : {0, -7}) {
         SCOPED_TRACE(size);
         canvas(21400, 1100, 7, size);
-        form->CurrentPage = 1;
-        form->LoadTVPage(form->CurrentPage);
+        form->Grid.CurrentPage = 1;
+        form->LoadTVPage(form->Grid.CurrentPage);
         const TwipPoint next = inside(Link::Next);
         for (int16_t page = 2; page <= 4; ++page) {
             press(float(next.X), float(next.Y));
-            EXPECT_EQ(form->CurrentPage, page);
-            EXPECT_EQ(form->PageLast, page * size);
+            EXPECT_EQ(form->Grid.CurrentPage, page);
+            EXPECT_EQ(form->Grid.PageLast, page * size);
             EXPECT_EQ(brightest(0, 0, 21400, 500), 21);
         }
         EXPECT_EQ(mMMS::SelectedIndex, 0);
@@ -123,12 +123,12 @@ TEST_F(ChannelList, RealPointerEventsMarkAndChoose) {
     threePages(2);
     const QPointF overFour(3600 / 15.0, 1200 / 15.0);  // position 4: (3500, 1080)
     sendMouse(QEvent::MouseMove, overFour, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form->HoverItem, "Menu_4");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_4");
     EXPECT_EQ(itemBoxColour(4), Green);
     sendMouse(QEvent::MouseButtonPress, overFour, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(mMMS::SelectedIndex, 14);
     EXPECT_EQ(mMMS::SelectedChannel, mMMS::Channels->Item(14));
     // a drag with the left button held onto another name keeps the mark
     sendMouse(QEvent::MouseMove, QPointF(600 / 15.0, 1200 / 15.0), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(form->HoverItem, "Menu_4");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_4");
 }

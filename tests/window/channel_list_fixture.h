@@ -1,6 +1,7 @@
 #pragma once
 // The real window's channel list canvas, sized and paged as a test needs, read
 // back pixel by pixel.
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "channel_list/list_canvas.h"
 #include "channel_list/page_geometry.h"
@@ -64,22 +65,22 @@ protected:
     // Sizes the list canvas and sets the page geometry the layout would derive.
     void canvas(float width, float height, int16_t columns, int16_t size) {
         form->Box_TVs.Move(100, 800, width, height);
-        form->PageColumns = columns;
-        form->PageSize = size;
+        form->Grid.PageColumns = columns;
+        form->Grid.PageSize = size;
     }
     // An 800 x 600 screen's list: 8800 x 5850, two columns, ten names a page
     // (as if the canvas were lower) so that the catalogue spans three pages.
     void threePages(int16_t page) {
         canvas(8800, 5850, 2, 10);
-        form->CurrentPage = page;
-        form->LoadTVPage(form->CurrentPage);
+        form->Grid.CurrentPage = page;
+        form->LoadTVPage(form->Grid.CurrentPage);
     }
 
-    TwipPoint cell(int16_t position) const { return channel_list::CellOrigin(position, form->PageColumns); }
+    TwipPoint cell(int16_t position) const { return channel_list::CellOrigin(position, form->Grid.PageColumns); }
     TwipPoint anchor(channel_list::Link link) const {
         return channel_list::LinkAnchor(link, form->Box_TVs.Width(), form->Box_TVs.Height());
     }
-    QString name(int entry) const { return channel_list::DisplayName(int16_t(entry)); }
+    QString name(int entry) const { return catalogue::Name(entry); }
 
     void move(float x, float y, int16_t button = 0) { form->Box_TVs_MouseMove(button, 0, x, y); }
     void press(float x, float y, int16_t button = 1) { form->Box_TVs_MouseDown(button, 0, x, y); }

@@ -59,14 +59,14 @@ class PageDrawing : public ChannelList, public testing::WithParamInterface<Layou
 TEST_P(PageDrawing, DrawsTheNamesOfThePageInTheGridAndTheLinksInTheirState) {
     const Layout& l = GetParam();
     canvas(l.width, l.height, l.columns, l.size);
-    form->CurrentPage = l.page;
-    form->HoverItem = "Menu_3";
-    form->LoadTVPage(form->CurrentPage);
+    form->Grid.CurrentPage = l.page;
+    form->Grid.HoverItem = "Menu_3";
+    form->LoadTVPage(form->Grid.CurrentPage);
 
-    EXPECT_EQ(form->PageFirst, l.first);
-    EXPECT_EQ(form->PageLast, l.last);
-    EXPECT_EQ(form->CurrentPage, l.page);
-    EXPECT_EQ(form->HoverItem, "Menu_3");
+    EXPECT_EQ(form->Grid.PageFirst, l.first);
+    EXPECT_EQ(form->Grid.PageLast, l.last);
+    EXPECT_EQ(form->Grid.CurrentPage, l.page);
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_3");
     for (const auto& [position, origin] : l.origins)
         EXPECT_EQ(cell(position), origin) << position;
 
@@ -92,7 +92,7 @@ TEST_F(ChannelList, TheWholeCanvasIsRepaintedEachTime) {
     const QImage first = shot();
     form->Box_TVs.setForeColor(forms::RGB(255, 0, 0));
     form->Box_TVs.Line(0, 0, 8800, 5850);
-    form->LoadTVPage(form->CurrentPage);
+    form->LoadTVPage(form->Grid.CurrentPage);
     EXPECT_EQ(shot(), first);
 }
 
@@ -100,10 +100,10 @@ TEST_F(ChannelList, NoNamesWhenTheCanvasIsTooLowForARow) {
     for (int16_t size : {0, -7}) {
         SCOPED_TRACE(size);
         canvas(21400, 1100, 7, size);
-        form->CurrentPage = 1;
-        form->LoadTVPage(form->CurrentPage);
-        EXPECT_EQ(form->PageFirst, 1);
-        EXPECT_EQ(form->PageLast, size);
+        form->Grid.CurrentPage = 1;
+        form->LoadTVPage(form->Grid.CurrentPage);
+        EXPECT_EQ(form->Grid.PageFirst, 1);
+        EXPECT_EQ(form->Grid.PageLast, size);
         EXPECT_EQ(brightest(0, 0, 21400, 500), 21);  // above the links: no names
         EXPECT_EQ(textBrightness(anchor(Link::Previous)), 127);
         EXPECT_EQ(textBrightness(anchor(Link::Next)), 255);
@@ -112,8 +112,8 @@ TEST_F(ChannelList, NoNamesWhenTheCanvasIsTooLowForARow) {
 
 TEST_F(ChannelList, OnACanvasNarrowerThanTwoLinksThePreviousLinkIsCutOff) {
     canvas(4000, 5850, 1, 8);
-    form->LoadTVPage(form->CurrentPage);
-    EXPECT_EQ(form->PageLast, 8);
+    form->LoadTVPage(form->Grid.CurrentPage);
+    EXPECT_EQ(form->Grid.PageLast, 8);
     EXPECT_EQ(anchor(Link::Previous).X, -2000);
     EXPECT_TRUE(showsLink(Link::Next, channel_list::NameColour, channel_list::Background));
 }
@@ -133,11 +133,11 @@ TEST_F(ChannelList, APagePastTheEndIsBroughtBackToTheLastPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << ", size " << c.size);
         canvas(11320, 7740, c.columns, c.size);
-        form->CurrentPage = c.page;
-        form->LoadTVPage(form->CurrentPage);
-        EXPECT_EQ(form->CurrentPage, c.lastPage);
-        EXPECT_EQ(form->PageFirst, c.first);
-        EXPECT_EQ(form->PageLast, 27);
+        form->Grid.CurrentPage = c.page;
+        form->LoadTVPage(form->Grid.CurrentPage);
+        EXPECT_EQ(form->Grid.CurrentPage, c.lastPage);
+        EXPECT_EQ(form->Grid.PageFirst, c.first);
+        EXPECT_EQ(form->Grid.PageLast, 27);
         EXPECT_TRUE(showsName(1, c.first));
         EXPECT_TRUE(showsName(int16_t(27 - c.first + 1), 27));
         EXPECT_EQ(textBrightness(anchor(Link::Next)), 127);

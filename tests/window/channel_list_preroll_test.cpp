@@ -24,12 +24,8 @@ struct WindowState {
 class ChannelListPreroll : public ChannelList {
 protected:
     WindowState state() const {
-        return {form->ToolButtons,
-                form->HoverItem,
-                mMMS::SelectedChannel,
-                mMMS::SelectedIndex,
-                form->VideoListBox.Visible(),
-                form->VideoStopBox.Visible()};
+        return {form->ToolButtons,   form->Grid.HoverItem,         mMMS::SelectedChannel,
+                mMMS::SelectedIndex, form->VideoListBox.Visible(), form->VideoStopBox.Visible()};
     }
     void SetUp() override {
         ChannelList::SetUp();
@@ -37,7 +33,7 @@ protected:
     }
     QStringList prerolls() const { return player->calls.filter(QStringLiteral("preroll=")); }
     // The dwell's end, as its timer would run it.
-    void dwellEnds() { form->Tm_Preroll_Timer(); }
+    void dwellEnds() { form->Grid.DwellOver(); }
 };
 
 TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndChangesNothingElse) {
@@ -46,15 +42,15 @@ TEST_F(ChannelListPreroll, TheRestOnANamePrerollsItsChannelWhenTheDwellEndsAndCh
     moveOnto(3);
     const WindowState marked = state();
     const QImage canvas = shot();
-    EXPECT_TRUE(form->Tm_Preroll.Enabled());
-    EXPECT_EQ(form->Tm_Preroll.Interval(), channel_list::PrerollDwellMs);
+    EXPECT_TRUE(form->Grid.Tm_Preroll.Enabled());
+    EXPECT_EQ(form->Grid.Tm_Preroll.Interval(), channel_list::PrerollDwellMs);
     EXPECT_TRUE(prerolls().isEmpty()) << "not before the dwell";
 
     dwellEnds();
     EXPECT_EQ(player->calls, QStringList{Preroll(13)});
-    EXPECT_FALSE(form->Tm_Preroll.Enabled()) << "once per rest";
+    EXPECT_FALSE(form->Grid.Tm_Preroll.Enabled()) << "once per rest";
     EXPECT_EQ(state(), marked);
-    EXPECT_EQ(form->HoverItem, "Menu_3");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_3");
     EXPECT_EQ(shot(), canvas);
     EXPECT_EQ(player->url, "");
 }
@@ -77,10 +73,10 @@ TEST_F(ChannelListPreroll, EveryMoveOverANameStartsTheDwellAnewAndOtherMovesCanc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         moveOnto(1);
-        form->Tm_Preroll.setEnabled(false);
+        form->Grid.Tm_Preroll.setEnabled(false);
         player->calls.clear();
         c.move();
-        EXPECT_EQ(form->Tm_Preroll.Enabled(), c.dwelling);
+        EXPECT_EQ(form->Grid.Tm_Preroll.Enabled(), c.dwelling);
         dwellEnds();
         EXPECT_EQ(prerolls(), c.prerolled ? QStringList{Preroll(c.prerolled)} : QStringList{});
     }
@@ -151,7 +147,7 @@ TEST_F(ChannelListPreroll, AClickBeforeTheDwellEndsStartsTheChannelAndNothingIsP
 TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell) {
     threePages(2);
     sendMouse(QEvent::MouseMove, QPointF(3600 / 15.0, 1200 / 15.0), Qt::NoButton, Qt::NoButton);  // position 4
-    EXPECT_EQ(form->HoverItem, "Menu_4");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_4");
     pump();
     EXPECT_TRUE(prerolls().isEmpty());
     QElapsedTimer clock;

@@ -17,12 +17,12 @@ protected:
     void SetUp() override {
         ChannelList::SetUp();
         canvas(43000, 23400, 14, 532);  // 3/4 of 57600 x 32400, less the margins
-        form->LoadTVPage(form->CurrentPage);
+        form->LoadTVPage(form->Grid.CurrentPage);
     }
 };
 
 TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen) {
-    EXPECT_EQ(form->PageLast, 27);
+    EXPECT_EQ(form->Grid.PageLast, 27);
     EXPECT_EQ(cell(14), (TwipPoint{39500, 500}));
     EXPECT_TRUE(showsName(14, 14));
     EXPECT_TRUE(showsName(27, 27));
@@ -30,14 +30,14 @@ TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen) {
 
     const QImage page = shot();
     sendMouse(QEvent::MouseMove, pixel(42000, 1000), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form->HoverItem, "Menu_14");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_14");
     EXPECT_EQ(itemBoxColour(14), Green);
     EXPECT_EQ(at(38800, 800), Green);  // its left end, from 38750
     EXPECT_TRUE(showsMarked(14, 14));
     EXPECT_EQ(changes(page, shot(), {itemBox(14)}).outside, 0);
 
     sendMouse(QEvent::MouseMove, pixel(42600, 1000), Qt::NoButton, Qt::NoButton);  // right of the grid
-    EXPECT_EQ(form->HoverItem, "");
+    EXPECT_EQ(form->Grid.HoverItem, "");
     EXPECT_EQ(shot(), page);
 
     sendMouse(QEvent::MouseButtonPress, pixel(40000, 1200), Qt::LeftButton, Qt::LeftButton);  // position 28: no name
@@ -49,31 +49,31 @@ TEST_F(WideScreen, TheRightmostColumnIsDrawnMarkedAndChosen) {
 
 TEST_F(WideScreen, ALongCatalogueTurnsPagesThroughTheLinksBeyondSixteenBits) {
     CatalogueOf catalogue(627);
-    form->LoadTVPage(form->CurrentPage);
-    EXPECT_EQ(form->PageFirst, 1);
-    EXPECT_EQ(form->PageLast, 532);
+    form->LoadTVPage(form->Grid.CurrentPage);
+    EXPECT_EQ(form->Grid.PageFirst, 1);
+    EXPECT_EQ(form->Grid.PageLast, 532);
     EXPECT_TRUE(showsName(532, 532));
     EXPECT_EQ(anchor(Link::Next), (TwipPoint{40000, 22820}));
     EXPECT_EQ(textBrightness(anchor(Link::Next)), 255);
 
     const QPointF onNext = pixel(41800, 23100);  // right of its text
     sendMouse(QEvent::MouseMove, onNext, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form->HoverItem, "NxtPage");
+    EXPECT_EQ(form->Grid.HoverItem, "NxtPage");
     EXPECT_EQ(at(41800, 22900), Green);
     EXPECT_TRUE(showsLink(Link::Next, channel_list::MarkTextColour, channel_list::MarkColour));
 
     sendMouse(QEvent::MouseButtonPress, onNext, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(form->CurrentPage, 2);
-    EXPECT_EQ(form->PageFirst, 533);
-    EXPECT_EQ(form->PageLast, 627);
+    EXPECT_EQ(form->Grid.CurrentPage, 2);
+    EXPECT_EQ(form->Grid.PageFirst, 533);
+    EXPECT_EQ(form->Grid.PageLast, 627);
     EXPECT_TRUE(showsName(95, 627));
     EXPECT_EQ(textBrightness(anchor(Link::Next)), 127);
     EXPECT_EQ(textBrightness(anchor(Link::Previous)), 255);
 
     sendMouse(QEvent::MouseMove, pixel(39500, 23100), Qt::NoButton, Qt::NoButton);  // the previous link's right end
-    EXPECT_EQ(form->HoverItem, "PrePage");
+    EXPECT_EQ(form->Grid.HoverItem, "PrePage");
     sendMouse(QEvent::MouseButtonPress, pixel(42000, 22000), Qt::LeftButton, Qt::LeftButton);  // nothing there
-    EXPECT_EQ(form->CurrentPage, 2);
+    EXPECT_EQ(form->Grid.CurrentPage, 2);
     sendMouse(QEvent::MouseButtonPress, pixel(40400, 1200), Qt::LeftButton, Qt::LeftButton);  // position 28
     EXPECT_EQ(mMMS::SelectedIndex, 532 + 28);
 }

@@ -96,8 +96,8 @@ protected:
                  Place(f.VideoStopBox), Place(f.img_AD), Place(f.ToolBar), Place(f.lbl_Caption), Place(f.lbl_Time),
                  Place(f.img_More), Place(f.PlyerBox)},
                 player->rect,
-                f.PageColumns,
-                f.PageSize,
+                f.Grid.PageColumns,
+                f.Grid.PageSize,
                 f.ToolBar.Snapshot(),
                 f.VideoListBox.Snapshot(),
                 f.ProgressBox.Snapshot()};
@@ -108,8 +108,8 @@ TEST_F(LayoutTest, WindowLoadLaysOutTheScreenItCovers) {
     ASSERT_EQ(QSize(Screen::PixelWidth(), Screen::PixelHeight()), QSize(800, 800));  // Qt's offscreen screen
     EXPECT_EQ(Place(form->VideoListBox), QRectF(1500, 1500, 9000, 9000));
     EXPECT_EQ(Place(form->Box_TVs), QRectF(100, 800, 8800, 8100));
-    EXPECT_EQ(form->PageColumns, 2);  // no longer the 5 and 50 the window starts with
-    EXPECT_EQ(form->PageSize, 22);
+    EXPECT_EQ(form->Grid.PageColumns, 2);  // no longer the 5 and 50 the window starts with
+    EXPECT_EQ(form->Grid.PageSize, 22);
 }
 
 TEST_F(LayoutTest, WorkedFiguresForScreenSizes) {
@@ -130,8 +130,8 @@ TEST_F(LayoutTest, WorkedFiguresForScreenSizes) {
         EXPECT_EQ(Place(form->VideoListBox),
                   QRectF((W - s.listWidth) / 2, (H - s.listHeight) / 2, s.listWidth, s.listHeight));
         EXPECT_EQ(Place(form->Box_TVs), QRectF(100, 800, s.canvasWidth, s.canvasHeight));
-        EXPECT_EQ(form->PageColumns, s.columns);
-        EXPECT_EQ(form->PageSize, s.pageSize);
+        EXPECT_EQ(form->Grid.PageColumns, s.columns);
+        EXPECT_EQ(form->Grid.PageSize, s.pageSize);
         EXPECT_EQ(Place(form->img_AD), QRectF(0, 0, 12000, 7890));
         EXPECT_EQ(Place(form->VideoStopBox), QRectF((W - 12000) / 2, (H - 7890) / 2, 12000, 7890));
         EXPECT_EQ(Place(form->ToolBar), QRectF(0, 0, W, 600));
@@ -196,8 +196,8 @@ TEST_F(LayoutTest, PanelsHaveAOnePixelFrame) {
 
 TEST_F(LayoutTest, AMinimizedWindowIsLeftAsItWas) {
     ResizeTo(1024, 768);
-    form->PageColumns = 9;  // values no pass would compute for this window
-    form->PageSize = 99;
+    form->Grid.PageColumns = 9;  // values no pass would compute for this window
+    form->Grid.PageSize = 99;
     for (PictureBox* box : {&form->ProgressBox, &form->VideoListBox, &form->Box_TVs, &form->ToolBar})
         Mark(*box);
     form->lbl_Caption.setCaption(QStringLiteral("before"));
@@ -221,8 +221,8 @@ TEST_F(LayoutTest, AMinimizedWindowIsLeftAsItWas) {
     pump();
     EXPECT_EQ(form->WindowState(), 0);
     EXPECT_EQ(form->ScaleWidth(), 640 * 15);
-    EXPECT_EQ(form->PageColumns, 2);
-    EXPECT_EQ(form->PageSize, 10);
+    EXPECT_EQ(form->Grid.PageColumns, 2);
+    EXPECT_EQ(form->Grid.PageSize, 10);
     EXPECT_EQ(form->VideoListBox.Point(0, 0), FrameColour);
     EXPECT_EQ(form->ToolBar.Point(0, 0), long(Pixels(form->img_BGToolbar.Picture().image()).pixel(0, 0) & 0xFFFFFF));
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("after"));
@@ -272,11 +272,11 @@ TEST_F(LayoutTest, APassKeepsTheMarkedToolbarElement) {
 TEST_F(LayoutTest, APassDrawsTheListPageAnewWithoutItsMark) {
     const QImage unmarked = form->Box_TVs.Snapshot();
     form->Box_TVs_MouseMove(0, 0, 1000, 700);  // marks the first name
-    ASSERT_EQ(form->HoverItem, "Menu_1");
+    ASSERT_EQ(form->Grid.HoverItem, "Menu_1");
     ASSERT_NE(form->Box_TVs.Snapshot(), unmarked);
     form->Form_Resize();
     EXPECT_EQ(form->Box_TVs.Snapshot(), unmarked);
-    EXPECT_EQ(form->HoverItem, "Menu_1");
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_1");
 }
 
 TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges) {
@@ -295,8 +295,8 @@ TEST_F(LayoutTest, PageGeometryFollowsTheCanvasAtItsEdges) {
         ResizeTo(c.pixelWidth, c.pixelHeight);
         EXPECT_EQ(form->Box_TVs.Width(), c.canvasWidth);
         EXPECT_EQ(form->Box_TVs.Height(), c.canvasHeight);
-        EXPECT_EQ(form->PageColumns, c.columns);
-        EXPECT_EQ(form->PageSize, c.pageSize);
+        EXPECT_EQ(form->Grid.PageColumns, c.columns);
+        EXPECT_EQ(form->Grid.PageSize, c.pageSize);
     }
 }
 
@@ -322,8 +322,8 @@ TEST_F(LayoutTest, TinyWindowsGetAFullPassWithoutNegativeSizes) {
         EXPECT_EQ(form->Box_TVs.Height(), H * 3 / 4 - 900);
         EXPECT_EQ(form->Box_TVs.widget()->size(), c.canvasPixels);
         EXPECT_EQ(form->Box_TVs.Point(0, 0), -1);
-        EXPECT_EQ(form->PageColumns, c.columns);
-        EXPECT_EQ(form->PageSize, c.pageSize);
+        EXPECT_EQ(form->Grid.PageColumns, c.columns);
+        EXPECT_EQ(form->Grid.PageSize, c.pageSize);
         // ... and the pass ran to its end.
         EXPECT_EQ(player->rect, QRectF(-100, 0, W + 400, H));
         EXPECT_TRUE(form->lbl_Time.Visible());

@@ -60,9 +60,9 @@ protected:
     // Channel `entry` started from its page of the list, then brought to `from`.
     void startIn(int entry, From from) {
         form->VideoListBox.setVisible(true);
-        form->CurrentPage = channel_list::PageHolding(int16_t(entry), form->PageSize, 1);
-        form->LoadTVPage(form->CurrentPage);
-        pressOn(int16_t((entry - 1) % form->PageSize + 1));
+        form->Grid.CurrentPage = channel_list::PageHolding(int16_t(entry), form->Grid.PageSize, 1);
+        form->LoadTVPage(form->Grid.CurrentPage);
+        pressOn(int16_t((entry - 1) % form->Grid.PageSize + 1));
         ASSERT_EQ(mMMS::SelectedIndex, entry);
         player->state = media::psPlaying;
         if (from == From::Stopped)
@@ -75,14 +75,14 @@ protected:
     }
 
     Left left() const {
-        return {form->ToolButtons, mMMS::SelectedIndex,          mMMS::SelectedChannel,
-                player->url,       form->VideoListBox.Visible(), form->VideoStopBox.Visible(),
-                form->CurrentPage};
+        return {form->ToolButtons,     mMMS::SelectedIndex,          mMMS::SelectedChannel,
+                player->url,           form->VideoListBox.Visible(), form->VideoStopBox.Visible(),
+                form->Grid.CurrentPage};
     }
     // Opens the list and tells which entry its first name is.
     int16_t pageOpened() {
         form->tolTVList_Click(0);
-        return form->PageFirst;
+        return form->Grid.PageFirst;
     }
 
     int shownAtStart = 0;
@@ -141,7 +141,7 @@ TEST_F(ChannelKeys, WrapAtBothEndsOfTheCatalogue) {
         form->WMPlayer_KeyDown(c.key, 0);
         EXPECT_EQ(player->calls, (QStringList{Url(c.to), Preroll(c.prerolled)}));
         EXPECT_EQ(mMMS::SelectedIndex, c.to);
-        EXPECT_EQ(form->CurrentPage, (c.to - 1) / 10 + 1);
+        EXPECT_EQ(form->Grid.CurrentPage, (c.to - 1) / 10 + 1);
     }
 }
 
@@ -167,9 +167,9 @@ TEST_F(ChannelKeys, AKeyChangeLeavesWhatAClickOnTheChannelsNameLeaves) {
         startIn(c.from, c.state);
         form->tolTVList_Click(0);
         const int16_t page = int16_t((c.to - 1) / 10 + 1);
-        while (form->CurrentPage != page)
-            form->Box_TVs_MouseDown(1, 0, float(inside(form->CurrentPage < page ? Link::Next : Link::Previous).X),
-                                    float(inside(form->CurrentPage < page ? Link::Next : Link::Previous).Y));
+        while (form->Grid.CurrentPage != page)
+            form->Box_TVs_MouseDown(1, 0, float(inside(form->Grid.CurrentPage < page ? Link::Next : Link::Previous).X),
+                                    float(inside(form->Grid.CurrentPage < page ? Link::Next : Link::Previous).Y));
         pressOn(int16_t((c.to - 1) % 10 + 1));
         const Left byClick = left();
         EXPECT_EQ(byKey, byClick);
@@ -276,7 +276,7 @@ TEST_F(ChannelKeys, APointersRestOnTheListTakesThePrerollOverFromTheKeys) {
     ASSERT_TRUE(form->Tm_KeyPreroll.Enabled());
     form->tolTVList_Click(0);
     moveOnto(3);
-    form->Tm_Preroll_Timer();
+    form->Grid.DwellOver();
     EXPECT_EQ(player->calls.last(), Preroll(3));
     EXPECT_FALSE(form->Tm_KeyPreroll.Enabled()) << "the keys' end would cancel the rest's preroll";
 }

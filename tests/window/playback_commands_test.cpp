@@ -177,10 +177,10 @@ TEST_F(PlaybackCommands, ReopeningTheListKeepsTheCurrentPageWithinTheCatalogue) 
     const struct { int16_t pageSize, page, shown; } cases[] = {{10, 5, 3}, {9, 4, 3}, {10, 3, 3}, {50, 1, 1}};
     for (const auto& c : cases) {
         choose(1);
-        form->PageSize = c.pageSize;
-        form->CurrentPage = c.page;
+        form->Grid.PageSize = c.pageSize;
+        form->Grid.CurrentPage = c.page;
         form->tolTVList_Click(0);
-        EXPECT_EQ(form->CurrentPage, c.shown) << c.pageSize << " " << c.page;
+        EXPECT_EQ(form->Grid.CurrentPage, c.shown) << c.pageSize << " " << c.page;
         EXPECT_EQ(look(), ListAfterPlaying);
     }
 }

@@ -25,13 +25,13 @@ namespace {
 const QString LongName = QStringLiteral("A very long channel name that is much wider than its cell 超长频道名称");
 
 // Channel i (from 1) of a made-up playlist: a few long names and names with spaces.
-catalogue::PlaylistChannel madeUp(int i) {
-    catalogue::PlaylistChannel c;
+catalogue::Channel madeUp(int i) {
+    catalogue::Channel c;
     c.name = i % 4 == 1 ? LongName + QString::number(i) : QStringLiteral("Ch %1 新闻").arg(i);
     c.address = QStringLiteral("http://127.0.0.1:9/live/%1.m3u8").arg(i);
     if (i == 2) {
-        c.userAgent = QStringLiteral("TestAgent/1.0, like Gecko");
-        c.referrer = QStringLiteral("https://example.test/watch?x=1");
+        c.requests.userAgent = QStringLiteral("TestAgent/1.0, like Gecko");
+        c.requests.referrer = QStringLiteral("https://example.test/watch?x=1");
     }
     return c;
 }
@@ -62,7 +62,7 @@ protected:
 class PlaylistList : public PlaylistOpening {
 protected:
     void SetUp() override {
-        std::vector<catalogue::PlaylistChannel> channels;
+        std::vector<catalogue::Channel> channels;
         for (int i = 1; i <= 30; ++i)
             channels.push_back(madeUp(i));
         catalogue::UsePlaylist(std::move(channels));
@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(PlaylistList, LongNamesAreShortenedWithinTheirCellsAndShortNamesShowWhole) {
-    EXPECT_EQ(form->PageSize, 10);
+    EXPECT_EQ(form->Grid.PageSize, 10);
     // Position 1 holds a long name, position 2 (its right neighbour) a short one.
     const QString fitted = form->Box_TVs.FitText(LongName + "1", channel_list::TextWidthLimit);
     EXPECT_TRUE(fitted.endsWith(QStringLiteral("…"))) << fitted.toStdString();
@@ -133,7 +133,7 @@ TEST_F(PlaylistList, TheWheelAndThePageKeysTurnPages) {
     };
     for (const Step& s : steps) {
         s.act();
-        EXPECT_EQ(form->CurrentPage, s.page) << s.what;
+        EXPECT_EQ(form->Grid.CurrentPage, s.page) << s.what;
         const int first = (s.page - 1) * 10 + 1;
         EXPECT_TRUE(showsName(1, first)) << s.what;
     }
@@ -189,7 +189,7 @@ TEST_F(PlaylistOpening, ADroppedPlaylistFileOpensAndIsRemembered) {
     EXPECT_EQ(catalogue::RememberedPlaylist(), path);
     EXPECT_TRUE(showsName(1, 1));
     EXPECT_EQ(name(1), "Dropped One");
-    EXPECT_EQ(form->PageLast, 2);
+    EXPECT_EQ(form->Grid.PageLast, 2);
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("已打开播放列表：2 个频道"));
 

@@ -28,7 +28,7 @@ TEST_F(WindowTest, StartsWithTheCatalogueTheToolbarTableAndAnIdlePlayer) {
     };
     EXPECT_EQ(form->ToolButtons, expected);
     EXPECT_EQ(form->HoverButton, -1);
-    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_EQ(form->Grid.CurrentPage, 1);
     EXPECT_FALSE(player->contextMenu);
     EXPECT_EQ(player->uiMode, "None");
     EXPECT_TRUE(player->stretchToFit);

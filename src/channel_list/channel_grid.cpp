@@ -1,0 +1,206 @@
+// The channel grid: drawing a page, marking the item under the pointer,
+// presses, the wheel and the rest on a name.
+#include "channel_list/channel_grid.h"
+
+#include "channel_list/list_canvas.h"
+#include "forms/text_and_numbers.h"
+
+#include <algorithm>
+
+namespace channel_list {
+
+namespace {
+// One notch of a common wheel; a touchpad's small steps add up to it.
+constexpr int WheelNotch = 120;
+}  // namespace
+
+ChannelGrid::ChannelGrid(forms::PictureBox& canvas) : Tm_Preroll(canvas), canvas_(canvas) {
+    Tm_Preroll.setName(QStringLiteral("Tm_Preroll"));
+    Tm_Preroll.setInterval(PrerollDwellMs);
+    Tm_Preroll.setEnabled(false);
+    Tm_Preroll.Tick = [this] { DwellOver(); };
+}
+
+PageState ChannelGrid::pageState() const {
+    return {canvas_.Width(), canvas_.Height(), PageColumns, PageSize, CurrentPage, PageFirst, PageLast, Count()};
+}
+
+int ChannelGrid::indexOfPosition(int16_t position) const {
+    const int16_t at = EntryIndex(CurrentPage, PageSize, position);
+    return at >= 1 && at <= Count() ? IndexAt(at) : 0;
+}
+
+// ---- drawing ----
+
+void ChannelGrid::LoadPage(int16_t Page) {
+    const int count = Count();
+    // A page with no entry on it (the page size grew while a later page was
+    // shown) becomes the last page. Every caller passes CurrentPage, so the
+    // page drawn and CurrentPage stay the same.
+    if (PageSize > 0) {
+        Page = PageWithinCatalogue(Page, PageSize, count);
+        CurrentPage = Page;
+    }
+
+    canvas_.setForeColor(Background);
+    canvas_.Line(0, 0, canvas_.Width(), canvas_.Height());
+
+    PageFirst = EntryIndex(Page, PageSize, 1);
+    PageLast = forms::Checked16(Page * PageSize);
+    if (count < PageLast && count >= PageFirst)
+        PageLast = int16_t(count);
+
+    const int16_t positions = PositionsOnPage(PageLast, Page, PageSize);
+    for (int i = 1; i <= positions; ++i) {
+        const TwipPoint cell = CellOrigin(int16_t(i), PageColumns);
+        const QString name = rows_.name(IndexAt(EntryIndex(Page, PageSize, int16_t(i))));
+        PrintText(canvas_, NameColour, float(cell.X), float(cell.Y), name);
+    }
+
+    const float y = LinkTextY(canvas_.Height());
+    PrintText(canvas_, PreviousPageEnabled(PageFirst) ? NameColour : DisabledLinkColour,
+              LinkTextX(Link::Previous, canvas_.Width()), y, LinkCaption(Link::Previous));
+    PrintText(canvas_, NextPageEnabled(PageLast, count) ? NameColour : DisabledLinkColour,
+              LinkTextX(Link::Next, canvas_.Width()), y, LinkCaption(Link::Next));
+}
+
+// ---- the mark under the pointer ----
+
+// Paints a page link in the given look at its rounded anchor.
+void ChannelGrid::paintLink(Link link, forms::Colour boxColour, forms::Colour textColour) {
+    const TwipPoint anchor = LinkAnchor(link, canvas_.Width(), canvas_.Height());
+    PaintItem(canvas_, LinkMarkBox(anchor), boxColour, textColour, anchor, LinkCaption(link));
+}
+
+void ChannelGrid::MouseMove(int16_t Button, float X, float Y) {
+    // A drag with the left or the right button leaves the mark where it is.
+    if (Button == 1 || Button == 2)
+        return;
+
+    // Marks the item under the pointer, unless it is marked already, after
+    // taking the mark away from the item that had it.
+    const PageItem item = ItemAt(pageState(), X, Y);
+    if (item.kind == PageItem::Nothing) {
+        ClearMark(HoverItem);
+    } else if (const QString name = ItemName(item); HoverItem != name) {
+        if (!HoverItem.isEmpty())
+            ClearMark(HoverItem);
+        switch (item.kind) {
+            case PageItem::PreviousPage: paintLink(Link::Previous, MarkColour, MarkTextColour); break;
+            case PageItem::NextPage: paintLink(Link::Next, MarkColour, MarkTextColour); break;
+            default: {
+                const TwipPoint cell = CellOrigin(item.position, PageColumns);
+                PaintItem(canvas_, ItemMarkBox(cell), MarkColour, MarkTextColour, cell,
+                          rows_.name(indexOfPosition(item.position)));
+            }
+        }
+        HoverItem = name;
+    }
+    restartDwell();
+}
+
+void ChannelGrid::ClearMark(const QString& LastCommand) {
+    if (LastCommand == PreviousPageName) {
+        if (!PreviousPageEnabled(PageFirst))
+            return;
+        paintLink(Link::Previous, Background, NameColour);
+    } else if (LastCommand == NextPageName) {
+        if (!NextPageEnabled(PageLast, Count()))
+            return;
+        paintLink(Link::Next, Background, NameColour);
+    } else if (!LastCommand.startsWith(ChannelNamePrefix)) {
+        return;
+    } else {
+        const int16_t n = NamedPosition(LastCommand);
+        const TwipPoint cell = CellOrigin(n, PageColumns);
+        const Box box = ItemMarkBox(cell);
+        if (const int index = indexOfPosition(n); index > 0) {
+            PaintItem(canvas_, box, Background, NameColour, cell, rows_.name(index));
+        } else {
+            // The page size changed since the mark was made and this position
+            // now lies past the list's end: the cell is empty, so only the
+            // mark's box is painted over.
+            canvas_.setForeColor(Background);
+            canvas_.Line(box.X1, box.Y1, box.X2, box.Y2);
+        }
+    }
+    HoverItem.clear();
+}
+
+int ChannelGrid::ChannelAt(float X, float Y) const {
+    const PageItem item = ItemAt(pageState(), X, Y);
+    return item.kind == PageItem::Channel ? indexOfPosition(item.position) : 0;
+}
+
+int ChannelGrid::MarkedChannel() const {
+    return HoverItem.startsWith(ChannelNamePrefix) ? indexOfPosition(NamedPosition(HoverItem)) : 0;
+}
+
+// ---- presses, the wheel and page turns ----
+
+void ChannelGrid::MouseDown(int16_t Button, float X, float Y) {
+    if (Button != 1)
+        return;
+    const PageItem item = ItemAt(pageState(), X, Y);
+    switch (item.kind) {
+        case PageItem::PreviousPage:
+            CurrentPage = forms::Checked16(CurrentPage - 1);
+            LoadPage(CurrentPage);
+            if (PageChanged)
+                PageChanged();
+            break;
+        case PageItem::NextPage:
+            CurrentPage = forms::Checked16(CurrentPage + 1);
+            LoadPage(CurrentPage);
+            if (PageChanged)
+                PageChanged();
+            break;
+        case PageItem::Channel:
+            if (Chosen)
+                Chosen(IndexAt(EntryIndex(CurrentPage, PageSize, item.position)));
+            break;
+        case PageItem::Nothing: break;
+    }
+}
+
+void ChannelGrid::TurnPage(int16_t Step) {
+    if (Step < 0 ? !PreviousPageEnabled(PageFirst) : !NextPageEnabled(PageLast, Count()))
+        return;
+    CurrentPage = forms::Checked16(CurrentPage + (Step < 0 ? -1 : 1));
+    LoadPage(CurrentPage);
+    // The page is drawn anew without a mark, and the name under the pointer is
+    // another one: the next move marks it and starts its rest.
+    HoverItem.clear();
+    Tm_Preroll.setEnabled(false);
+    if (PageChanged)
+        PageChanged();
+}
+
+void ChannelGrid::MouseWheel(int16_t Delta) {
+    if ((Delta > 0) != (WheelRest > 0))
+        WheelRest = 0;  // the wheel turned the other way
+    WheelRest = int16_t(std::clamp(WheelRest + Delta, -WheelNotch, WheelNotch));
+    if (WheelRest == WheelNotch || WheelRest == -WheelNotch) {
+        const int16_t step = WheelRest > 0 ? -1 : 1;
+        WheelRest = 0;
+        TurnPage(step);
+    }
+}
+
+// ---- the rest on a name ----
+
+// After a pointer move: the rest starts anew while the mark is on a channel
+// name, and is cancelled otherwise.
+void ChannelGrid::restartDwell() {
+    Tm_Preroll.setEnabled(false);
+    if (HoverItem.startsWith(ChannelNamePrefix))
+        Tm_Preroll.setEnabled(true);
+}
+
+void ChannelGrid::DwellOver() {
+    Tm_Preroll.setEnabled(false);
+    if (const int index = MarkedChannel(); index > 0 && RestedOn)
+        RestedOn(index);
+}
+
+}  // namespace channel_list
