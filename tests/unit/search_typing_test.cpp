@@ -42,8 +42,9 @@ TEST(SearchTyping, NarrowingGivesWhatAFreshSearchGives) {
         {u"hun"_qs, nullptr},
         {u"hunw"_qs, nullptr},
         {u"hunws"_qs, nullptr},
-        {u"unws"_qs, nullptr},  // the first letter erased: inside the longer query, not at its
-                                // start
+        {u"unws"_qs, nullptr},   // the first letter erased: inside the longer query, not at its
+                                 // start
+        {u"hunws"_qs, nullptr},  // typed at the front: finds 湖南卫视, which "unws" does not
         {u"hnws"_qs, nullptr},
         {u"nws"_qs, nullptr},  // finds "Hunan卫视", which "hnws" does not
         {u"hunan"_qs, nullptr},
