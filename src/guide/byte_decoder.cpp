@@ -15,8 +15,11 @@ constexpr char GzipMagic[] = "\x1f\x8b";
 constexpr char XzMagic[] = "\xfd\x37\x7a\x58\x5a\x00";
 constexpr qsizetype XzMagicSize = 6;
 
-QString megabytes(qint64 bytes) {
-    return QString::number(double(bytes) / (1 << 20), 'f', bytes % (1 << 20) ? 1 : 0) + QStringLiteral(" MB");
+QString size(qint64 bytes) {
+    constexpr qint64 Mega = 1 << 20;
+    if (bytes < Mega)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    return QString::number(double(bytes) / Mega, 'f', bytes % Mega ? 1 : 0) + QStringLiteral(" MB");
 }
 
 }  // namespace
@@ -146,7 +149,7 @@ bool ByteDecoder::pass(QByteArrayView output) {
         return false;
     }
     if (allowed.size() < output.size())
-        return fail(QStringLiteral("the guide is larger than %1 unpacked").arg(megabytes(limits_.unpacked)));
+        return fail(QStringLiteral("the guide is larger than %1 unpacked").arg(size(limits_.unpacked)));
     return true;
 }
 
@@ -189,7 +192,7 @@ bool ByteDecoder::feed(QByteArrayView input) {
     if (!take(input))
         return false;
     if (tooLarge)
-        return fail(QStringLiteral("the guide is larger than %1").arg(megabytes(limits_.input)));
+        return fail(QStringLiteral("the guide is larger than %1").arg(size(limits_.input)));
     return true;
 }
 

@@ -92,7 +92,10 @@ void Loader::dropReply() {
     if (!reply_)
         return;
     reply_->disconnect(this);
-    reply_->abort();
+    // Not at once: Qt's reply does not expect an abort from inside its own
+    // signals (it reports its error a second time).
+    if (!reply_->isFinished())
+        QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
     reply_->deleteLater();
     reply_ = nullptr;
 }

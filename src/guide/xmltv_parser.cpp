@@ -13,6 +13,7 @@ namespace guide {
 namespace {
 
 constexpr qint64 UnknownStop = std::numeric_limits<qint64>::min();
+constexpr qsizetype HeadSize = 1024;
 
 // A title (or display-name) as shown: at most MaxTitleLength characters
 // (never half of a surrogate pair), control characters as spaces, trimmed.
@@ -44,6 +45,17 @@ bool XmltvParser::feed(QByteArrayView bytes) {
     if (stopped_)
         return false;
     fed_ = fed_ || !bytes.isEmpty();
+    // QXmlStreamReader (Qt 6.4) takes the encoding from its first data and
+    // misreads a UTF-16 XML declaration that comes in small pieces: it gets
+    // the start of the document in one.
+    if (head_.size() < HeadSize) {
+        head_.append(bytes);
+        return head_.size() < HeadSize || parse(head_);
+    }
+    return parse(bytes);
+}
+
+bool XmltvParser::parse(QByteArrayView bytes) {
     xml_.addData(bytes.toByteArray());
     for (;;) {
         switch (xml_.readNext()) {
@@ -69,8 +81,10 @@ bool XmltvParser::feed(QByteArrayView bytes) {
                     return false;
                 break;
             case QXmlStreamReader::Characters:
-                if (text_ && depth_ == 3 && text_->size() < MaxTitleLength)
-                    text_->append(xml_.text().first(std::min<qsizetype>(xml_.text().size(), MaxTitleLength)));
+                // One character more than is kept shows cleanTitle() that it must cut.
+                if (text_ && depth_ == 3 && text_->size() <= MaxTitleLength)
+                    text_->append(
+                        xml_.text().first(std::min<qsizetype>(xml_.text().size(), MaxTitleLength + 1 - text_->size())));
                 break;
             case QXmlStreamReader::EndElement:
                 endElement();
@@ -157,6 +171,8 @@ void XmltvParser::endProgramme() {
 }
 
 Guide XmltvParser::finish(bool cut) {
+    if (!stopped_ && head_.size() < HeadSize)
+        parse(head_);  // a document shorter than the head
     if (!stopped_ && !cut) {
         if (!root_)
             errors_ << (fed_ ? QStringLiteral("not a programme guide") : QStringLiteral("the guide is empty"));

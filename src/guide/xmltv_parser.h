@@ -36,6 +36,7 @@ public:
     const QStringList& errors() const { return errors_; }
 
 private:
+    bool parse(QByteArrayView bytes);
     void startElement();
     void endElement();
     void startProgramme();
@@ -48,6 +49,7 @@ private:
     };
 
     QXmlStreamReader xml_;
+    QByteArray head_;  // the document's first bytes, given to xml_ at once
     ChannelMatcher matcher_;
     std::vector<qint64> shifts_;
     qint64 now_;
