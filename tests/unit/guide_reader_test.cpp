@@ -174,7 +174,8 @@ TEST(GuideReader, NotAGuide) {
 }
 
 TEST(GuideReader, EntityDeclarationsAreRefused) {
-    // Ten levels of ten: a billion "lol"s if expanded; and an external entity.
+    // Ten levels of ten: a billion "lol"s if expanded; an external entity; a
+    // parameter entity that declares another.
     QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [\n<!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i < 10; ++i) {
         laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"";
@@ -189,7 +190,11 @@ TEST(GuideReader, EntityDeclarationsAreRefused) {
         "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
         "<tv><programme start=\"20240310120000\" stop=\"20240310130000\" channel=\"one\">"
         "<title>&x;</title></programme></tv>";
-    for (const QByteArray& xml : {laughs, external}) {
+    const QByteArray parameter =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]>"
+        "<tv><programme start=\"20240310120000\" stop=\"20240310130000\" channel=\"one\">"
+        "<title>&q;</title></programme></tv>";
+    for (const QByteArray& xml : {laughs, external, parameter}) {
         const guide::ReadResult r = samples::Read(xml, One);
         EXPECT_TRUE(mentions(r.errors, "declares entities")) << r.errors.join(' ').toStdString();
         EXPECT_TRUE(r.guide.programmes(0).empty());
