@@ -1,6 +1,9 @@
 #pragma once
-// The player's one window: its controls and every state variable. The member
-// functions live in the folder of the subsystem they belong to.
+// The application room: main, the command line, the start catalogue, the
+// window's life cycle and keys, and the window itself. The player's one
+// window: its controls and every state variable, grouped by the subsystem that
+// owns them. The member functions live in the folder of the subsystem they
+// belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/).
 #include "channel_list/channel_grid.h"
 #include "forms/controls.h"
 #include "media/media_player.h"

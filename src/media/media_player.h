@@ -1,5 +1,12 @@
 #pragma once
-// The media player embedded in the window: the operations the window uses.
+// The media room: the player the window sees (this interface, the operations
+// the window uses), and below it what plays a stream whatever the engine —
+// the stream's course (states, timeouts, reconnection), its clock and timing
+// per kind of stream, the status wording, where an HLS address starts, the
+// video view and the still picture of a channel without one. Only media/mpv/
+// knows libmpv; nothing here knows the window or a form control, and keys
+// pressed on the picture reach the window through the form runtime, not
+// through the player.
 #include <QHash>
 #include <QWidget>
 #include <QString>

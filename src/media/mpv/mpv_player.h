@@ -1,4 +1,8 @@
 #pragma once
+// The libmpv room: everything that includes libmpv — the adapter (mpv_engine),
+// the frame renderer (mpv_frames), a stream on one mpv instance (mpv_stream)
+// and this player.
+//
 // The window's media player over libmpv. Every call returns at once (see
 // mpv_stream.h); playState and status are those of the stream whose pictures
 // the player shows. A second, silent stream prerolls the channel the window
