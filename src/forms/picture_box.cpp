@@ -4,6 +4,7 @@
 #include "forms/event_boundary.h"
 #include "forms/qt_input.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -77,6 +78,11 @@ protected:
 
     void mousePressEvent(QMouseEvent* e) override { pointer(e, box_.MouseDown, "MouseDown", ButtonCode(e->button())); }
     void mouseMoveEvent(QMouseEvent* e) override { pointer(e, box_.MouseMove, "MouseMove", ButtonCode(e->buttons())); }
+
+    void leaveEvent(QEvent*) override {
+        if (box_.MouseLeave)
+            FireOn(this, "MouseLeave", box_.MouseLeave);
+    }
 
     void wheelEvent(QWheelEvent* e) override {
         if (!box_.MouseWheel) {
@@ -205,6 +211,15 @@ long PictureBox::Point(float x, float y) const {
     if (!s->devicePixel(PixelX(x), PixelY(y), device))
         return -1;
     return long(s->canvas.pixel(device) & 0xFFFFFF);
+}
+
+std::optional<std::pair<float, float>> PictureBox::PointerPosition() const {
+    if (!widget_->isVisible())
+        return std::nullopt;
+    const QPoint at = widget_->mapFromGlobal(QCursor::pos());
+    if (!widget_->rect().contains(at))
+        return std::nullopt;
+    return std::make_pair(float(at.x()) * Screen::TwipsPerPixelX(), float(at.y()) * Screen::TwipsPerPixelY());
 }
 
 QImage PictureBox::Snapshot() const {

@@ -4,7 +4,9 @@
 #include "forms/units.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class QImage;
 
@@ -47,10 +49,14 @@ public:
     long Point(float x, float y) const;
     // What the canvas holds, one pixel per logical pixel.
     QImage Snapshot() const;
+    // Where the mouse pointer is, in twips of the canvas; nothing when it is
+    // outside the canvas or the canvas is not shown.
+    std::optional<std::pair<float, float>> PointerPosition() const;
 
     MouseHandler MouseDown;
     MouseHandler MouseMove;
     WheelHandler MouseWheel;
+    std::function<void()> MouseLeave;  // the pointer left the canvas
     KeyHandler KeyDown;
 
 private:

@@ -9,6 +9,9 @@
 #include "playback/status_timer.h"
 
 int16_t SteppedIndex(int16_t index, int step, int count) {
+    // With none chosen, the first channel is the next one and the last the previous one.
+    if (index == 0)
+        index = int16_t(step > 0 ? count : 1);
     const int from = (index - 1) % count;
     return int16_t((from + step % count + 2 * count) % count + 1);
 }

@@ -1,5 +1,6 @@
 #include "support/engine_window.h"
 
+#include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "playback/button_rows.h"
 #include "support/virtual_display.h"
@@ -18,6 +19,7 @@ void EngineWindowTest::TearDown() {
         forms::Unload(*form);
     form.reset();
     mMMS::ReleaseChannels();
+    catalogue::UseBuiltIn();
     mMMS::SelectedChannel.clear();
     mMMS::SelectedIndex = 0;
     waitFor([] { return false; }, 50);
@@ -30,7 +32,13 @@ void EngineWindowTest::choose(const QString& address) {
         ASSERT_GE(row, 0);
         form->tolTVList_Click(int16_t(row));
     }
-    mMMS::SelectedChannel = QStringLiteral("测试台 ") + address;
+    // The address is the one channel of the catalogue in use, chosen as a click on its name would.
+    catalogue::Channel channel;
+    channel.name = QStringLiteral("测试台");
+    channel.address = address;
+    catalogue::UsePlaylist({channel});
+    mMMS::SelectedIndex = 1;
+    mMMS::SelectedChannel = catalogue::Entry(1);
     form->List_Menu_Click();
 }
 
