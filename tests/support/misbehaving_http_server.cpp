@@ -132,7 +132,9 @@ void MisbehavingHttpServer::answer(Connection& connection) {
     const int socket = connection.socket;
     QByteArray request;
     char buffer[4096];
-    while (!request.contains("\r\n\r\n") && request.size() < 65536 && !stopping_) {
+    // Up to the blank line; what does not begin with a method (a TLS hello) ends it at once.
+    while (!request.contains("\r\n\r\n") && request.size() < 65536 && !stopping_ &&
+           (request.isEmpty() || (request[0] >= 'A' && request[0] <= 'Z'))) {
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             break;

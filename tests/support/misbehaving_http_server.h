@@ -5,7 +5,8 @@
 // client with bytes without end. It records the request heads and counts
 // the connections open at both ends -- now and at the most -- taking a
 // connection the client has closed as closed at once, whether or not the
-// server has noticed yet.
+// server has noticed yet. A connection that does not begin with a request
+// (a TLS hello) is closed at once.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
