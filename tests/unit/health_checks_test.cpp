@@ -7,6 +7,7 @@
 #include "support/misbehaving_http_server.h"
 #include "support/stream_server.h"
 #include "support/table_resolver.h"
+#include "support/tls_http_server.h"
 #include "support/unreachable_port.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,21 @@ TEST_F(HealthChecks, RequestsCarryTheEntrysSettingsOrTheEnginesOwn) {
     EXPECT_TRUE(mms.contains("\r\nPragma: xClientGUID={")) << mms.constData();
     // Names go to the resolver given, numbers to none.
     EXPECT_EQ(resolver->asked(), QStringList{QStringLiteral("tv.test")});
+}
+
+TEST_F(HealthChecks, HttpsWithASelfSignedCertificateIsAliveAsTheEnginePlaysIt) {
+    TlsHttpServer tls(Server::head(200, "video/mp2t") + TransportStream());
+    ASSERT_TRUE(tls.ok());
+    const QString port = QString::number(tls.port());
+    CheckerResults results(checker);
+    checker.check({{1, QStringLiteral("https://tv.test:%1/live").arg(port), {}, QStringLiteral("https://tv.test/")}});
+    ASSERT_TRUE(results.await(1));
+    EXPECT_EQ(Described(results.verdicts().at(1)), "alive");
+    ASSERT_EQ(tls.requests().size(), 1);
+    const QByteArray head = tls.requests().first();
+    EXPECT_TRUE(head.startsWith("GET /live HTTP/1.1\r\n")) << head.constData();
+    EXPECT_TRUE(head.contains("\r\nHost: tv.test:" + port.toLatin1() + "\r\n")) << head.constData();
+    EXPECT_TRUE(head.contains("\r\nReferer: https://tv.test/\r\n")) << head.constData();
 }
 
 }  // namespace
