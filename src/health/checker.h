@@ -73,7 +73,7 @@ private:
     void record(const QString& address, Verdict verdict);  // a check's
     void remember(const QString& address, const Verdict& verdict);
     void announce(const QString& address, const Verdict& verdict);
-    // Runs `work` on the pool's thread and waits for it.
+    // Runs `work` on the pool's thread, waiting for it to end when `wait`.
     void onPool(const std::function<void(CheckPool&)>& work, bool wait);
 
     std::function<QDateTime()> clock_;
