@@ -51,17 +51,28 @@ void ChannelGrid::LoadPage(int16_t Page) {
         PageLast = int16_t(count);
 
     const int16_t positions = PositionsOnPage(PageLast, Page, PageSize);
-    for (int i = 1; i <= positions; ++i) {
-        const TwipPoint cell = CellOrigin(int16_t(i), PageColumns);
-        const QString name = rows_.name(IndexAt(EntryIndex(Page, PageSize, int16_t(i))));
-        PrintText(canvas_, NameColour, float(cell.X), float(cell.Y), name);
-    }
+    for (int i = 1; i <= positions; ++i)
+        paintName(int16_t(i), false, false);  // on the canvas just cleared
 
     const float y = LinkTextY(canvas_.Height());
     PrintText(canvas_, PreviousPageEnabled(PageFirst) ? NameColour : DisabledLinkColour,
               LinkTextX(Link::Previous, canvas_.Width()), y, LinkCaption(Link::Previous));
     PrintText(canvas_, NextPageEnabled(PageLast, count) ? NameColour : DisabledLinkColour,
               LinkTextX(Link::Next, canvas_.Width()), y, LinkCaption(Link::Next));
+}
+
+void ChannelGrid::paintName(int16_t position, bool marked, bool box) {
+    const int index = indexOfPosition(position);
+    const TwipPoint cell = CellOrigin(position, PageColumns);
+    PaintChannel(canvas_, cell, rows_.name(index), facts_ ? facts_(index) : ChannelLook{}, marked, box);
+}
+
+void ChannelGrid::Redraw(int index) {
+    if (PageSize <= 0 || Count() == 0)
+        return;
+    for (int16_t position = 1; position <= PositionsOnPage(PageLast, CurrentPage, PageSize); ++position)
+        if (indexOfPosition(position) == index)
+            paintName(position, HoverItem == ItemName({PageItem::Channel, position}), true);
 }
 
 // ---- the mark under the pointer ----
@@ -88,11 +99,7 @@ void ChannelGrid::MouseMove(int16_t Button, float X, float Y) {
         switch (item.kind) {
             case PageItem::PreviousPage: paintLink(Link::Previous, MarkColour, MarkTextColour); break;
             case PageItem::NextPage: paintLink(Link::Next, MarkColour, MarkTextColour); break;
-            default: {
-                const TwipPoint cell = CellOrigin(item.position, PageColumns);
-                PaintItem(canvas_, ItemMarkBox(cell), MarkColour, MarkTextColour, cell,
-                          rows_.name(indexOfPosition(item.position)));
-            }
+            default: paintName(item.position, true, true);
         }
         HoverItem = name;
     }
@@ -112,11 +119,10 @@ void ChannelGrid::ClearMark(const QString& LastCommand) {
         return;
     } else {
         const int16_t n = NamedPosition(LastCommand);
-        const TwipPoint cell = CellOrigin(n, PageColumns);
-        const Box box = ItemMarkBox(cell);
-        if (const int index = indexOfPosition(n); index > 0) {
-            PaintItem(canvas_, box, Background, NameColour, cell, rows_.name(index));
+        if (indexOfPosition(n) > 0) {
+            paintName(n, false, true);
         } else {
+            const Box box = ItemMarkBox(CellOrigin(n, PageColumns));
             // The page size changed since the mark was made and this position
             // now lies past the list's end: the cell is empty, so only the
             // mark's box is painted over.

@@ -11,6 +11,7 @@
 // Page numbers, page sizes and positions follow the list's 16-bit page rules
 // (page_geometry.h); a position is counted from 1 on the list shown, and the
 // list turns it into a catalogue index.
+#include "channel_list/channel_look.h"
 #include "channel_list/page_geometry.h"
 #include "channel_list/preroll_dwell.h"
 #include "forms/controls.h"
@@ -34,6 +35,10 @@ public:
 
     // The channels shown from now on; the page, the mark and the rest are the caller's to reset.
     void setRows(ChannelRows rows) { rows_ = std::move(rows); }
+    // What the grid asks of each channel it draws; none at first.
+    void setFacts(ChannelFacts facts) { facts_ = std::move(facts); }
+    // Draws again the cell of catalogue index `index`, when it is on the page shown (a fact about it changed).
+    void Redraw(int index);
     int Count() const { return rows_.count ? rows_.count() : 0; }
     // The catalogue index shown at `position` of the list (from 1).
     int IndexAt(int position) const { return rows_.index(position); }
@@ -77,10 +82,13 @@ private:
     PageState pageState() const;
     int indexOfPosition(int16_t position) const;  // 0 past the list's end
     void paintLink(Link link, forms::Colour boxColour, forms::Colour textColour);
+    // The name at `position` of the page, marked or not, with what is known of it.
+    void paintName(int16_t position, bool marked, bool box);
     void restartDwell();
 
     forms::PictureBox& canvas_;
     ChannelRows rows_;
+    ChannelFacts facts_;
 };
 
 }  // namespace channel_list

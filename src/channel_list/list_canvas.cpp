@@ -21,4 +21,26 @@ void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColou
     PrintText(canvas, textColour, float(at.X), float(at.Y), text);
 }
 
+void PaintChannel(forms::PictureBox& canvas, TwipPoint cell, const QString& name, const ChannelLook& look, bool marked,
+                  bool box) {
+    if (box) {
+        const Box b = ItemMarkBox(cell);
+        canvas.setForeColor(marked ? MarkColour : Background);
+        canvas.Line(b.X1, b.Y1, b.X2, b.Y2);
+    }
+    const float x = float(cell.X), y = float(cell.Y);
+    PrintText(canvas, marked ? MarkTextColour : look.dead ? DeadColour : NameColour, x, y, name);
+    if (look.favourite)
+        PrintText(canvas, marked ? MarkTextColour : FavouriteColour, x - StarLeft, y, QStringLiteral("★"));
+    if (look.dead)
+        PrintText(canvas, marked ? MarkTextColour : DeadColour, x - DeadMarkLeft, y, QStringLiteral("✕"));
+    if (!look.nowLine.isEmpty()) {
+        canvas.setForeColor(marked ? MarkedNowLineColour : NowLineColour);
+        canvas.setCurrentX(x);
+        canvas.setCurrentY(y + NowLineDrop);
+        canvas.setFontSize(NowLineSize);
+        canvas.Print(canvas.FitText(look.nowLine, TextWidthLimit));
+    }
+}
+
 }  // namespace channel_list

@@ -2,6 +2,7 @@
 // Painting on the channel list canvas, shared by the page drawing and the
 // pointer handling: the panel's colours, the texts of the page links, and how
 // a text or a marked item is put on the canvas.
+#include "channel_list/channel_look.h"
 #include "channel_list/page_geometry.h"
 #include "forms/controls.h"
 
@@ -15,6 +16,15 @@ constexpr forms::Colour DisabledLinkColour = forms::RGB(127, 127, 127);
 constexpr forms::Colour MarkColour = forms::RGB(112, 168, 12);
 constexpr forms::Colour MarkTextColour = forms::RGB(0, 0, 0);
 constexpr float TextSize = 13;
+constexpr forms::Colour DeadColour = forms::RGB(127, 127, 127);
+constexpr forms::Colour FavouriteColour = forms::RGB(255, 196, 0);
+constexpr forms::Colour NowLineColour = forms::RGB(150, 150, 150);
+constexpr forms::Colour MarkedNowLineColour = forms::RGB(40, 60, 0);
+constexpr float NowLineSize = 7.5f;
+// The programme line's top below the name's, and the marks' places left of the name.
+constexpr int NowLineDrop = 270;
+constexpr int StarLeft = 330;
+constexpr int DeadMarkLeft = 600;
 
 QString LinkCaption(Link link);  // "上一页" or "下一页"
 
@@ -25,6 +35,14 @@ constexpr float TextWidthLimit = CellWidth * 3 / 4;
 // Prints `text` with its top-left corner at (x, y) in `colour`, shortened
 // with "…" when it is wider than TextWidthLimit.
 void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y, const QString& text);
+
+// Paints the cell of a channel whose name is printed at `cell`: with `box`,
+// its mark box first (green when marked, the panel's colour otherwise); then
+// the name (white; black when marked; grey when dead), a star before a
+// favourite, a small mark before a dead one, and under the name, small, the
+// programme on now.
+void PaintChannel(forms::PictureBox& canvas, TwipPoint cell, const QString& name, const ChannelLook& look, bool marked,
+                  bool box);
 
 // Paints `box` filled in `boxColour`, then `text` at (x, y) in `textColour`:
 // the look of a marked item, or of an item whose mark is taken away.
