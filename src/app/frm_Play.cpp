@@ -95,6 +95,8 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     ShowWholeCatalogue();
     Grid.Chosen = [this](int index) { ChannelChosen(index); };
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
+    Grid.Hovered = [this](int index) { ChannelHovered(index); };
+    Grid.setFacts([this](int index) { return ChannelLookOf(index); });
     DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };
     Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseDown(Button, Shift, X, Y);

@@ -87,6 +87,12 @@ public:
     void ShowWholeCatalogue();        // the grid shows every channel of the catalogue in use
     void ChannelChosen(int index);    // a name pressed in the list: it is started
     void ChannelRestedOn(int index);  // the pointer rested on a name: it is prerolled
+    void ChannelHovered(int index);   // the mark moved to a name (0: off every name)
+    // What the list draws in a channel's cell beside its name, and what the
+    // caption says of it while it is marked: gathered from every room that
+    // knows something of channels.
+    channel_list::ChannelLook ChannelLookOf(int index) const;
+    QString HoverCaption(int index) const;
 
     // catalogue/
     void Form_DragDrop(const QString& Source);

@@ -102,6 +102,8 @@ void ChannelGrid::MouseMove(int16_t Button, float X, float Y) {
             default: paintName(item.position, true, true);
         }
         HoverItem = name;
+        if (Hovered)
+            Hovered(MarkedChannel());
     }
     restartDwell();
 }
@@ -130,7 +132,10 @@ void ChannelGrid::ClearMark(const QString& LastCommand) {
             canvas_.Line(box.X1, box.Y1, box.X2, box.Y2);
         }
     }
+    const bool wasChannel = LastCommand == HoverItem && HoverItem.startsWith(ChannelNamePrefix);
     HoverItem.clear();
+    if (wasChannel && Hovered)
+        Hovered(0);
 }
 
 int ChannelGrid::ChannelAt(float X, float Y) const {

@@ -76,6 +76,8 @@ public:
 
     std::function<void(int index)> Chosen;
     std::function<void(int index)> RestedOn;
+    // The mark moved to the name of catalogue index `index`, or (0) off every name.
+    std::function<void(int index)> Hovered;
     std::function<void()> PageChanged;
 
 private:

@@ -4,6 +4,7 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
+#include "playback/status_timer.h"
 
 void frm_Play::LoadTVPage(int16_t Page) {
     Grid.LoadPage(Page);
@@ -47,4 +48,9 @@ void frm_Play::ChannelRestedOn(int index) {
     // This preroll replaces one made for the channel keys, and the keys' time no longer ends it.
     Tm_KeyPreroll.setEnabled(false);
     WMPlayer->Preroll(catalogue::Address(index));
+}
+
+void frm_Play::ChannelHovered(int index) {
+    if (index > 0)
+        HoldCaption(*this, HoverCaption(index));
 }

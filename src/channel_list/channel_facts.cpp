@@ -1,0 +1,21 @@
+// What the window knows of a channel besides its record, gathered from the
+// rooms that know it: what the list draws in the channel's cell, and what the
+// caption says while the pointer marks it.
+#include "app/frm_Play.h"
+#include "catalogue/catalogue.h"
+
+channel_list::ChannelLook frm_Play::ChannelLookOf(int /*index*/) const {
+    channel_list::ChannelLook look;
+    return look;
+}
+
+// The name whole (a long one is shortened in its cell) and its group.
+QString frm_Play::HoverCaption(int index) const {
+    const catalogue::Channel channel = catalogue::At(index);
+    QStringList parts{channel.name};
+    if (!channel.groupTitle.isEmpty())
+        parts << channel.groupTitle;
+    else if (!channel.group.isEmpty())
+        parts << channel.group;
+    return parts.join(QStringLiteral(" · "));
+}
