@@ -92,6 +92,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
         Box_TVs_MouseMove(Button, Shift, X, Y);
     };
     Box_TVs.MouseWheel = [this](int16_t Delta, int16_t Shift) { Box_TVs_MouseWheel(Delta, Shift); };
+    Box_TVs.MouseLeave = [this] { Box_TVs_MouseLeave(); };
     ShowWholeCatalogue();
     Grid.Chosen = [this](int index) { ChannelChosen(index); };
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };

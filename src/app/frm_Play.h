@@ -56,6 +56,11 @@ public:
     // The status panel shows why the player ended by itself, over the stop
     // picture, until the user's next command (Play, Stop, the list, a channel).
     bool EndReasonShown = false;
+    // The player ended by itself while the list was shown: its reason shows
+    // in the caption, and the stop picture and the reason panel come up when
+    // the list is closed, unless another channel was started meanwhile.
+    bool EndReasonPending = false;
+    QString StartedName;           // the channel started last, named in the caption while it connects
     int32_t CaptionHoldTicks = 0;  // ticks the caption keeps a held text before the status shows again
     // ---- channel list: its page (PageSize, PageColumns, CurrentPage, PageFirst,
     // PageLast), its mark (HoverItem) and the rest on a name are the grid's ----
@@ -83,6 +88,7 @@ public:
     void ClearPageMenu(const QString& LastCommand);
     void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
     void Box_TVs_MouseWheel(int16_t Delta, int16_t Shift);
+    void Box_TVs_MouseLeave();
     void TurnPage(int16_t Step);      // -1 previous, +1 next, when there is such a page
     void ShowWholeCatalogue();        // the grid shows every channel of the catalogue in use
     void ChannelChosen(int index);    // a name pressed in the list: it is started
@@ -108,6 +114,10 @@ public:
     void Tm_Play_Timer();
     void WMPlayer_Ended();
     void DismissEndReason();
+    void CloseList();  // Escape: back to the channel behind the list, as it is
+    // A notice in the caption (a playlist opened, or why not): held a few
+    // seconds, then the status shows again once a channel has something to say.
+    void ShowNotice(const QString& text);
     void Tm_KeyPreroll_Timer();
 
     // toolbar/

@@ -147,6 +147,12 @@ int ChannelGrid::MarkedChannel() const {
     return HoverItem.startsWith(ChannelNamePrefix) ? indexOfPosition(NamedPosition(HoverItem)) : 0;
 }
 
+void ChannelGrid::MarkUnderPointer() {
+    HoverItem.clear();
+    if (const auto at = canvas_.PointerPosition())
+        MouseMove(0, at->first, at->second);
+}
+
 // ---- presses, the wheel and page turns ----
 
 void ChannelGrid::MouseDown(int16_t Button, float X, float Y) {

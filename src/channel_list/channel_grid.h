@@ -66,6 +66,9 @@ public:
     void MouseDown(int16_t Button, float X, float Y);
     void MouseWheel(int16_t Delta);
     void TurnPage(int16_t Step);  // -1 previous, +1 next, when there is such a page
+    // The list is shown again: the item under the pointer is marked at once
+    // (the mark remembered from before is on a page drawn anew, unmarked).
+    void MarkUnderPointer();
     // The rest on the marked name is over: it is reported when it is a channel's.
     void DwellOver();
 

@@ -26,6 +26,16 @@ void frm_Play::Box_TVs_MouseWheel(int16_t Delta, int16_t /*Shift*/) {
     Grid.MouseWheel(Delta);
 }
 
+// The pointer left the list: the name it rested on last is not going to be
+// started from it, so its preroll goes. (Hidden by a start, the list keeps the
+// preroll that the start uses.)
+void frm_Play::Box_TVs_MouseLeave() {
+    if (!VideoListBox.Visible())
+        return;
+    Grid.Tm_Preroll.setEnabled(false);
+    WMPlayer->CancelPreroll();
+}
+
 void frm_Play::TurnPage(int16_t Step) {
     Grid.TurnPage(Step);
 }

@@ -9,7 +9,10 @@
 void frm_Play::List_Menu_Click() {
     if (mMMS::SelectedChannel.isEmpty())
         return;
+    // Whatever ended before is over: nothing covers the new channel's picture.
     DismissEndReason();
+    EndReasonPending = false;
+    VideoStopBox.setVisible(false);
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
@@ -32,6 +35,7 @@ void frm_Play::List_Menu_Click() {
     // The player starts by itself once it has the address; a channel without
     // a picture of its own shows its name instead.
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
+    StartedName = chosen.name;
     WMPlayer->setStillCaption(chosen.name);
     WMPlayer->setURL(chosen.address);
 }

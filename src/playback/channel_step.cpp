@@ -34,8 +34,6 @@ void StepChannel(frm_Play& form, int step) {
     mMMS::SelectedIndex = index;
     mMMS::SelectedChannel = entry;
     form.List_Menu_Click();
-    // A click comes from the list, where the stop picture never shows; a key may come from it.
-    form.VideoStopBox.setVisible(false);
 
     HoldCaption(form, ChannelCaption(index));
     WakeToolBar(form);  // where the caption is seen
