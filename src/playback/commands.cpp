@@ -76,16 +76,26 @@ void frm_Play::CloseList() {
     const int list = FindButtonRow(*this, toolbar::TVListButton);
     if (list >= 0)
         setButton(*this, list, toolbar::TVListButton, "0");
+    // The list button left the second row named Play or Pause, disabled.
+    int play = FindButtonRow(*this, toolbar::PauseButton);
+    if (play < 0)
+        play = FindButtonRow(*this, toolbar::PlayButton);
     const int stop = FindButtonRow(*this, toolbar::StopButton);
     const int state = WMPlayer->playState();
     if (state == media::psStopped || state == media::psUndefined) {
         // The stopped look, and the reason of an end that came while the list showed.
+        if (play >= 0)
+            setButton(*this, play, toolbar::PauseButton, "2");
         if (stop >= 0)
             showStopped(*this, int16_t(stop));
         if (std::exchange(EndReasonPending, false))
             showEndReason(*this);
-    } else if (stop >= 0) {
-        setButton(*this, stop, toolbar::StopButton, "0");  // the channel goes on as it was started
+    } else {
+        // The channel goes on as it was started.
+        if (play >= 0)
+            setButton(*this, play, toolbar::PauseButton, "2");
+        if (stop >= 0)
+            setButton(*this, stop, toolbar::StopButton, "0");
     }
 }
 

@@ -23,15 +23,15 @@ void showToolBar(frm_Play& form) {
 
 }  // namespace
 
-void HoldCaption(frm_Play& form, const QString& text, int ms) {
+void HoldCaption(frm_Play& form, const QString& text) {
     form.lbl_Caption.setCaption(text);
-    form.CaptionHoldTicks = (ms + TickMilliseconds - 1) / TickMilliseconds;
+    form.CaptionHoldTicks = (CaptionHoldMs + TickMilliseconds - 1) / TickMilliseconds;
 }
 
 void frm_Play::ShowNotice(const QString& text) {
     CatalogueNotice = text;
     if (!text.isEmpty())
-        HoldCaption(*this, text, NoticeHoldMs);
+        HoldCaption(*this, text);
 }
 
 void WakeToolBar(frm_Play& form) {

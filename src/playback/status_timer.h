@@ -10,11 +10,8 @@ class frm_Play;
 // status in it again.
 constexpr int CaptionHoldMs = 2000;
 
-// How long a notice (a playlist opened, or why not) holds the caption.
-constexpr int NoticeHoldMs = 4000;
-
-// Shows `text` in the caption at once and keeps it there for `ms`.
-void HoldCaption(frm_Play& form, const QString& text, int ms = CaptionHoldMs);
+// Shows `text` in the caption at once and keeps it there for CaptionHoldMs.
+void HoldCaption(frm_Play& form, const QString& text);
 
 // Brings the toolbar, and the pointer with it, into view at its place, as if
 // the pointer had moved; a rest hides both again as usual.
