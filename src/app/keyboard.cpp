@@ -39,6 +39,12 @@ void frm_Play::ToolBar_KeyDown(int16_t KeyCode, int16_t Shift) {
 }
 
 void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
+    // Finding a channel first: the search's keys while the list shows, a channel number's Enter and the recall while
+    // not.
+    bool handled = false;
+    SearchKey(KeyCode, handled);
+    if (handled)
+        return;
     // The list shown: the page keys turn its pages.
     if (VideoListBox.Visible() && (KeyCode == PageUpKey || KeyCode == PageDownKey)) {
         TurnPage(KeyCode == PageUpKey ? -1 : 1);

@@ -38,11 +38,11 @@ void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
             WMPlayer->setRequestOptions(catalogue::Requests());
             mMMS::SelectedChannel.clear();
             mMMS::SelectedIndex = 0;
+            PlayedIndex = PreviousIndex = 0;
             Grid.HoverItem.clear();
             Grid.Tm_Preroll.setEnabled(false);
-            Grid.CurrentPage = 1;
-            if (VideoListBox.Visible())
-                LoadTVPage(Grid.CurrentPage);
+            CatalogueInUse();
+            RestoreLastChannel();
             ShowNotice(QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels));
         });
 }

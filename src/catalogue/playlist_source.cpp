@@ -1,12 +1,13 @@
 // Reading a playlist file, downloading a playlist address, and the playlist remembered between runs.
 #include "catalogue/playlist_source.h"
 
+#include "system/user_folders.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -130,11 +131,6 @@ private:
     bool finished_ = false;
 };
 
-QSettings settings() {
-    // organisation and application "livetv": $XDG_CONFIG_HOME/livetv/livetv.conf
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("livetv"), QStringLiteral("livetv"));
-}
-
 }  // namespace
 
 bool IsNetworkSource(const QString& source) {
@@ -164,17 +160,17 @@ PlaylistBytes FetchPlaylistNow(const QString& source, int timeoutMs) {
 }
 
 QString RememberedPlaylist() {
-    return settings().value(RememberedKey).toString();
+    return os::UserSettings().value(RememberedKey).toString();
 }
 
 void RememberPlaylist(const QString& source) {
-    QSettings s = settings();
+    QSettings s = os::UserSettings();
     s.setValue(RememberedKey, source);
     s.sync();
 }
 
 void ForgetPlaylist() {
-    QSettings s = settings();
+    QSettings s = os::UserSettings();
     s.remove(RememberedKey);
     s.sync();
 }

@@ -40,10 +40,6 @@ void frm_Play::TurnPage(int16_t Step) {
     Grid.TurnPage(Step);
 }
 
-void frm_Play::ShowWholeCatalogue() {
-    Grid.setRows({catalogue::Count, [](int position) { return position; }, catalogue::Name});
-}
-
 void frm_Play::ChannelChosen(int index) {
     mMMS::SelectedIndex = int16_t(index);
     mMMS::SelectedChannel = catalogue::Entry(index);

@@ -36,6 +36,15 @@ void frm_Play::List_Menu_Click() {
     // a picture of its own shows its name instead.
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
     StartedName = chosen.name;
+    // The channel before this one, for the recall, and what is kept for the next start.
+    if (mMMS::SelectedIndex != PlayedIndex) {
+        PreviousIndex = PlayedIndex;
+        PlayedIndex = mMMS::SelectedIndex;
+    }
+    Memory.previousChannel = PreviousIndex > 0 ? catalogue::KeyOf(PreviousIndex) : catalogue::ChannelKey{};
+    Memory.lastChannel = {chosen.address, chosen.name};
+    Memory.page = Grid.CurrentPage;
+    Memory.save();
     WMPlayer->setStillCaption(chosen.name);
     WMPlayer->setURL(chosen.address);
 }

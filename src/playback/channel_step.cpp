@@ -25,15 +25,9 @@ void StepChannel(frm_Play& form, int step) {
     if (count == 0)
         return;
     const int16_t index = SteppedIndex(mMMS::SelectedIndex, step, count);
-    const QString entry = catalogue::Entry(index);
-    if (entry.isEmpty())
+    if (catalogue::Entry(index).isEmpty())
         return;  // nothing to start, as a click on it would start nothing
-
-    // Exactly what a click on the channel's name does, on the page that holds it.
-    form.Grid.CurrentPage = channel_list::PageHolding(index, form.Grid.PageSize, form.Grid.CurrentPage);
-    mMMS::SelectedIndex = index;
-    mMMS::SelectedChannel = entry;
-    form.List_Menu_Click();
+    form.StartChannel(index);
 
     HoldCaption(form, ChannelCaption(index));
     WakeToolBar(form);  // where the caption is seen
@@ -43,6 +37,14 @@ void StepChannel(frm_Play& form, int step) {
         form.WMPlayer->Preroll(catalogue::Address(next));
     form.Tm_KeyPreroll.setEnabled(false);  // its time starts anew
     form.Tm_KeyPreroll.setEnabled(true);
+}
+
+// Exactly what a click on the channel's name does, on the page that holds it.
+void frm_Play::StartChannel(int index) {
+    Grid.CurrentPage = channel_list::PageHolding(int16_t(index), Grid.PageSize, Grid.CurrentPage);
+    mMMS::SelectedIndex = int16_t(index);
+    mMMS::SelectedChannel = catalogue::Entry(index);
+    List_Menu_Click();
 }
 
 // The keys have rested: the preroll they asked for is ended.

@@ -20,6 +20,9 @@ int16_t SteppedIndex(int16_t index, int step, int count);
 // What the caption shows when a key changes the channel: "12 河北体育频道".
 QString ChannelCaption(int16_t index);
 
+// How long after the last digit a typed channel number starts its channel.
+constexpr int ChannelNumberMs = 1500;
+
 // Starts the channel `step` places from the one last chosen (1 next, -1
 // previous) as a click on its name would, without showing the list, and
 // prerolls the one after it in the same direction.
