@@ -26,7 +26,7 @@ PageState ChannelGrid::pageState() const {
 }
 
 int ChannelGrid::indexOfPosition(int16_t position) const {
-    const int16_t at = EntryIndex(CurrentPage, PageSize, position);
+    const int32_t at = EntryIndex(CurrentPage, PageSize, position);
     return at >= 1 && at <= Count() ? IndexAt(at) : 0;
 }
 
@@ -46,13 +46,13 @@ void ChannelGrid::LoadPage(int16_t Page) {
     canvas_.Line(0, 0, canvas_.Width(), canvas_.Height());
 
     PageFirst = EntryIndex(Page, PageSize, 1);
-    PageLast = forms::Checked16(Page * PageSize);
+    PageLast = int32_t(Page) * PageSize;
     if (count < PageLast && count >= PageFirst)
-        PageLast = int16_t(count);
+        PageLast = count;
     if (count == 0)
-        PageLast = forms::Checked16(PageFirst - 1);  // a search that finds nothing: an empty page
+        PageLast = PageFirst - 1;  // a search that finds nothing: an empty page
 
-    const int16_t positions = PositionsOnPage(PageLast, Page, PageSize);
+    const int32_t positions = PositionsOnPage(PageLast, Page, PageSize);
     for (int i = 1; i <= positions; ++i)
         paintName(int16_t(i), false, false);  // on the canvas just cleared
 

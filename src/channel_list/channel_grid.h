@@ -64,8 +64,8 @@ public:
     int16_t PageSize = 50;
     int16_t PageColumns = 5;
     int16_t CurrentPage = 1;
-    int16_t PageFirst = 0;  // list positions of the first and last name drawn
-    int16_t PageLast = 0;
+    int32_t PageFirst = 0;  // list positions of the first and last name drawn
+    int32_t PageLast = 0;
     // The item marked under the pointer: "PrePage", "NxtPage", "Menu_" and a position, or empty.
     QString HoverItem;
     int16_t WheelRest = 0;    // wheel turn not yet spent on a page, eighths of a degree

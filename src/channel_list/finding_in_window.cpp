@@ -86,7 +86,7 @@ void frm_Play::RestoreLastChannel() {
     const auto at = std::find(shown.begin(), shown.end(), last);
     if (at == shown.end() || Grid.PageSize <= 0)
         return;
-    Grid.CurrentPage = channel_list::PageHolding(int16_t(at - shown.begin() + 1), Grid.PageSize, Grid.CurrentPage);
+    Grid.CurrentPage = channel_list::PageHolding(int32_t(at - shown.begin() + 1), Grid.PageSize, Grid.CurrentPage);
     if (VideoListBox.Visible()) {
         LoadTVPage(Grid.CurrentPage);
         Grid.MarkChannel(last);
@@ -165,7 +165,7 @@ void frm_Play::Tm_ChannelNumber_Timer() {
         return;
     }
     StartChannel(index);
-    HoldCaption(*this, ChannelCaption(int16_t(std::min(index, 32767))));
+    HoldCaption(*this, ChannelCaption(index));
 }
 
 void frm_Play::ToggleFavourite(int index) {

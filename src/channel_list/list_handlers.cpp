@@ -41,7 +41,7 @@ void frm_Play::TurnPage(int16_t Step) {
 }
 
 void frm_Play::ChannelChosen(int index) {
-    mMMS::SelectedIndex = int16_t(index);
+    mMMS::SelectedIndex = index;
     mMMS::SelectedChannel = catalogue::Entry(index);
     List_Menu_Click();
 }

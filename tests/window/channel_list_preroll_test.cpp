@@ -18,7 +18,7 @@ namespace {
 struct WindowState {
     std::vector<std::array<QString, 5>> buttons;
     QString hover, selected;
-    int16_t index;
+    int index;
     bool listShown, stopShown;
     bool operator==(const WindowState&) const = default;
 };

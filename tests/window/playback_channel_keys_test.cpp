@@ -17,7 +17,7 @@ constexpr int16_t PageUp = 33, PageDown = 34, Up = 38, Down = 40;
 // What a channel change leaves in the window, and what opening the list then shows.
 struct Left {
     std::vector<std::array<QString, 5>> buttons;
-    int16_t index;
+    int index;
     QString selected, url;
     bool listShown, stopShown;
     int16_t page;
