@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace catalogue {
@@ -32,6 +33,8 @@ ChannelKey KeyOf(int index) {
 }
 
 std::vector<int> FindChannels(const std::vector<ChannelKey>& keys) {
+    if (std::all_of(keys.begin(), keys.end(), [](const ChannelKey& key) { return key == ChannelKey{}; }))
+        return std::vector<int>(keys.size(), 0);  // nothing to look for: no table of a big list made
     QHash<QString, int> byAddress, byName;  // the first channel of each
     for (int i = Count(); i >= 1; --i) {
         byAddress.insert(Address(i), i);
