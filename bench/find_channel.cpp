@@ -93,29 +93,33 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     forms::PrepareApplication();
 
+    // The empty player: the window with the built-in catalogue, shown once; the lists' memory is counted above it.
+    {
+        frm_Play empty([](QWidget& container) { return std::make_unique<ScriptedPlayer>(container); });
+        empty.Show();
+        QCoreApplication::processEvents();
+        forms::Unload(empty);
+    }
+    const long emptyPlayer = RssKiB();
+
     std::printf(
         "| channels | open: bytes to first page | index ready | memory above the empty player | "
         "per key, median / worst: Latin | pinyin | Chinese |\n|---|---|---|---|---|---|---|\n");
     for (const int size : sizes) {
         const QByteArray bytes = GeneratedList(size);
-        const long before = RssKiB();
         QElapsedTimer clock;
         clock.start();
         catalogue::ParsedPlaylist parsed = catalogue::ParsePlaylist(bytes, catalogue::Origin::Local, "/bench.m3u");
         catalogue::UsePlaylist(std::move(parsed.channels), {QStringLiteral("/bench.m3u"), {}, {}});
-        ScriptedPlayer* player = nullptr;
-        auto form = std::make_unique<frm_Play>([&](QWidget& container) {
-            auto scripted = std::make_unique<ScriptedPlayer>(container);
-            player = scripted.get();
-            return scripted;
-        });
+        auto form =
+            std::make_unique<frm_Play>([](QWidget& container) { return std::make_unique<ScriptedPlayer>(container); });
         form->Show();
         QCoreApplication::processEvents();
         const double firstPage = double(clock.nsecsElapsed()) / 1e6;
         while (form->Filter.groupNames().size() <= 2 && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double indexed = double(clock.nsecsElapsed()) / 1e6;
-        const long memory = RssKiB() - before;
+        const long memory = RssKiB() - emptyPlayer - bytes.size() / 1024;  // the file's bytes are the bench's
 
         const Typing latin = TypeInto(*form, QStringLiteral("sport 12"));
         const Typing pinyin = TypeInto(*form, QStringLiteral("hnws"));
