@@ -35,7 +35,7 @@ ChannelKey KeyOf(int index) {
 std::vector<int> FindChannels(const std::vector<ChannelKey>& keys) {
     if (std::all_of(keys.begin(), keys.end(), [](const ChannelKey& key) { return key == ChannelKey{}; }))
         return std::vector<int>(keys.size(), 0);  // nothing to look for: no table of a big list made
-    QHash<QString, int> byAddress, byName;  // the first channel of each
+    QHash<QString, int> byAddress, byName;        // the first channel of each
     for (int i = Count(); i >= 1; --i) {
         byAddress.insert(Address(i), i);
         byName.insert(Name(i), i);

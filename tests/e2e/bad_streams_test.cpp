@@ -4,6 +4,7 @@
 // screen with its reason, the space bar tries it again, and Stop and a new
 // channel still work.
 #include "playback/button_rows.h"
+#include "playback/status_text.h"
 #include "support/engine_window.h"
 #include "support/malformed_server.h"
 #include "support/stream_server.h"
@@ -223,7 +224,9 @@ TEST_F(BadStreams, ServersThatNeverSendAStreamShowConnectingThenTheirReason) {
         EXPECT_EQ(state(), media::psTransitioning) << c.address.toStdString();
         EXPECT_TRUE(form->ProgressBox.Visible()) << c.address.toStdString();
         EXPECT_EQ(form->lbl_Status.Caption(), Connecting) << c.address.toStdString();
-        EXPECT_EQ(caption(), QStringLiteral("正在连接…")) << c.address.toStdString();
+        // The caption names the channel it connects.
+        EXPECT_EQ(caption(), ConnectingCaption(QStringLiteral("测试台"), QStringLiteral("正在连接…")))
+            << c.address.toStdString();
 
         std::vector<int> states;
         watch([&] { return state() == media::psStopped; }, ConnectTimeout + 4000, states);
@@ -246,7 +249,8 @@ TEST_F(BadStreams, AKilledServerShowsTheReconnectionsThenWhyItGaveUp) {
     ASSERT_TRUE(waitFor(
         [&] {
             connectingShown |= form->ProgressBox.Visible() && form->lbl_Status.Caption() == Connecting &&
-                               caption().startsWith(QStringLiteral("正在重连"));
+                               caption() == ConnectingCaption(QStringLiteral("测试台"), form->WMPlayer->status()) &&
+                               form->WMPlayer->status().startsWith(QStringLiteral("正在重连"));
             return state() == media::psStopped;
         },
         60000));
