@@ -8,11 +8,16 @@
 #include "forms/controls.h"
 #include "media/media_player.h"
 #include "forms/pointer.h"
+#include "guide/cache_keeper.h"
+#include "guide/guide.h"
+#include "guide/guide_in_use.h"
+#include "guide/guide_loader.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +69,16 @@ public:
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
     QObject PlaylistDownloads;  // owns the downloads under way: they end, unanswered, with the window
+    // ---- programme guide: the playlist's guides read in the background, the
+    // one read last kept in the cache for the next start ----
+    guide::Guide ProgrammeGuide;         // of the catalogue in use (its lineup's indices); empty when none is known
+    guide::Lineup GuideLineup;           // the channels it is read for
+    guide::GuideSources GuideFrom;       // where it is read from
+    QString GuideCachePath;              // where it is kept
+    guide::Loader GuideLoader;           // reads it
+    guide::CacheKeeper GuideCache;       // reads and writes the cache file
+    forms::Timer Tm_GuideChange;         // when a programme ends: the page's now lines are drawn anew
+    std::function<qint64()> GuideClock;  // UTC milliseconds since the epoch (the system's; tests set their own)
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;
@@ -93,6 +108,25 @@ public:
     // knows something of channels.
     channel_list::ChannelLook ChannelLookOf(int index) const;
     QString HoverCaption(int index) const;
+
+    // guide/
+    void Guide_Initialize();
+    // A catalogue came into use: what was known of the last one's guide goes,
+    // its cached guide shows when it comes, and its guides are read anew.
+    void StartGuide();
+    void GuideLoader_Finished(const guide::Guide& Read, const QStringList& Errors);
+    void GuideCache_Loaded(const guide::Guide& Cached);
+    void Tm_GuideChange_Timer();
+    void ShowGuide(const guide::Guide& Known);
+    void RedrawGuidePage();  // every cell of the page shown, the mark kept
+    void ArmGuideChange();
+    // What the guide says of channel `index` of the catalogue: the title on
+    // now, and "正在播放 …· 下一个 …"; empty when it knows nothing.
+    guide::NowNext NowNextOf(int index) const;
+    QString GuideNowLine(int index) const;
+    QString GuideCaption(int index) const;
+    // A channel started: its now/next in the caption for a few seconds.
+    void HoldGuideCaption(int index);
 
     // catalogue/
     void Form_DragDrop(const QString& Source);

@@ -1,4 +1,5 @@
-// Reading a playlist file, downloading a playlist address, and the playlist remembered between runs.
+// Reading a playlist file, downloading a playlist address, and the playlist
+// remembered between runs with its guide.
 #include "catalogue/playlist_source.h"
 
 #include <QEventLoop>
@@ -16,6 +17,7 @@ namespace catalogue {
 namespace {
 
 const QString RememberedKey = QStringLiteral("playlist/source");
+const QString GuideKey = QStringLiteral("playlist/guide");
 
 void setError(PlaylistBytes& result, const QString& error, const QString& reason) {
     result.bytes.clear();
@@ -169,6 +171,8 @@ QString RememberedPlaylist() {
 
 void RememberPlaylist(const QString& source) {
     QSettings s = settings();
+    if (s.value(RememberedKey).toString() != source)
+        s.remove(GuideKey);
     s.setValue(RememberedKey, source);
     s.sync();
 }
@@ -176,6 +180,17 @@ void RememberPlaylist(const QString& source) {
 void ForgetPlaylist() {
     QSettings s = settings();
     s.remove(RememberedKey);
+    s.remove(GuideKey);
+    s.sync();
+}
+
+QString RememberedGuide() {
+    return settings().value(GuideKey).toString();
+}
+
+void RememberGuide(const QString& source) {
+    QSettings s = settings();
+    s.setValue(GuideKey, source);
     s.sync();
 }
 

@@ -25,15 +25,15 @@ QString shown(const QUrl& url) {
 
 }  // namespace
 
-QUrl GuideUrl(const QString& source, Origin origin) {
+QUrl GuideUrl(const QString& source, catalogue::Origin origin) {
     const QString text = source.trimmed();
     if (text.startsWith(QLatin1Char('/')))
-        return origin == Origin::Local ? QUrl::fromLocalFile(QDir::cleanPath(text)) : QUrl();
+        return origin == catalogue::Origin::Local ? QUrl::fromLocalFile(QDir::cleanPath(text)) : QUrl();
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return url;
-    if (scheme == QLatin1String("file") && origin == Origin::Local && url.host().isEmpty() &&
+    if (scheme == QLatin1String("file") && origin == catalogue::Origin::Local && url.host().isEmpty() &&
         url.path().startsWith(QLatin1Char('/')))
         return url;
     return {};
@@ -51,7 +51,7 @@ Loader::~Loader() {
     cancel();
 }
 
-void Loader::load(const QStringList& sources, Origin origin, const Lineup& lineup, qint64 nowUtc) {
+void Loader::load(const QStringList& sources, catalogue::Origin origin, const Lineup& lineup, qint64 nowUtc) {
     cancel();
     busy_ = true;
     lineup_ = lineup;

@@ -5,6 +5,7 @@
 // parser on a thread of its own as they arrive, never held whole; then the
 // guides merged. finished() comes once per load(), on the loader's thread,
 // with what could be read and a line for each thing that went wrong.
+#include "catalogue/playlist_parser.h"
 #include "guide/byte_decoder.h"
 #include "guide/guide.h"
 #include "guide/guide_reader.h"
@@ -26,13 +27,10 @@ namespace guide {
 
 class ChunkPipe;
 
-// Where the playlist that names the guides came from.
-enum class Origin { Local, Network };
-
 // Where a playlist of `origin` may find a guide named `source`: an http(s)
 // address; for a local playlist also an absolute path or a file:// address.
 // An empty QUrl when the playlist may not name it.
-QUrl GuideUrl(const QString& source, Origin origin);
+QUrl GuideUrl(const QString& source, catalogue::Origin origin);
 
 class Loader : public QObject {
     Q_OBJECT
@@ -48,7 +46,7 @@ public:
     void setLimits(const Limits& limits) { limits_ = limits; }
     // Reads the guides at `sources` for `lineup`, keeping the programmes of
     // the day from `nowUtc`. A load still running is dropped, unreported.
-    void load(const QStringList& sources, Origin origin, const Lineup& lineup, qint64 nowUtc);
+    void load(const QStringList& sources, catalogue::Origin origin, const Lineup& lineup, qint64 nowUtc);
     // Drops the load running, if any, unreported.
     void cancel();
     bool busy() const { return busy_; }

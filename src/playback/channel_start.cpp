@@ -34,4 +34,5 @@ void frm_Play::List_Menu_Click() {
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
     WMPlayer->setStillCaption(chosen.name);
     WMPlayer->setURL(chosen.address);
+    HoldGuideCaption(mMMS::SelectedIndex);
 }

@@ -37,7 +37,10 @@ void StepChannel(frm_Play& form, int step) {
     // A click comes from the list, where the stop picture never shows; a key may come from it.
     form.VideoStopBox.setVisible(false);
 
-    HoldCaption(form, ChannelCaption(index));
+    QStringList caption{ChannelCaption(index)};  // and what is on it, when the guide knows
+    if (const QString onNow = form.GuideCaption(index); !onNow.isEmpty())
+        caption << onNow;
+    HoldCaption(form, caption.join(QStringLiteral(" · ")));
     WakeToolBar(form);  // where the caption is seen
 
     const int16_t next = SteppedIndex(index, step, count);

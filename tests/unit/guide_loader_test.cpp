@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using guide::Origin;
+using catalogue::Origin;
 using samples::Hour;
 using samples::Now;
 

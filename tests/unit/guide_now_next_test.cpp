@@ -100,9 +100,9 @@ TEST(GuideNowNext, Caption) {
         QString caption;
     };
     const Case cases[] = {
-        {{now, next}, QStringLiteral("20:00–21:30 新闻联播 · next 21:30 Weather")},
-        {{now, {}}, QStringLiteral("20:00–21:30 新闻联播")},
-        {{{}, next}, QStringLiteral("next 21:30 Weather")},
+        {{now, next}, QStringLiteral("正在播放 20:00–21:30 新闻联播 · 下一个 21:30 Weather")},
+        {{now, {}}, QStringLiteral("正在播放 20:00–21:30 新闻联播")},
+        {{{}, next}, QStringLiteral("下一个 21:30 Weather")},
         {{}, QString()},
     };
     for (const Case& c : cases)
