@@ -93,10 +93,9 @@ void frm_Play::GuideCache_Loaded(const guide::Guide& Cached) {
 void frm_Play::GuideLoader_Finished(const guide::Guide& Read, const QStringList& Errors) {
     for (const QString& error : Errors)
         tell(QStringLiteral("guide: ") + error);
-    // Whatever the cache holds is older than this.
-    GuideCache.cancel();
     if (Read.matchedCount() == 0 && !Errors.isEmpty())
-        return;  // nothing could be read: what the list shows stays
+        return;           // nothing could be read: what the list shows (the cached guide, when it comes) stays
+    GuideCache.cancel();  // whatever the cache holds is older than this
     traceCoverage(Read);
     HoldCaption(*this, guide::CoverageCaption(Read.matchedCount(), Read.channelCount()), GuideCaptionMs);
     ShowGuide(Read);
