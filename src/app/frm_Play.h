@@ -71,7 +71,7 @@ public:
     QObject PlaylistDownloads;  // owns the downloads under way: they end, unanswered, with the window
     // ---- programme guide: the playlist's guides read in the background, the
     // one read last kept in the cache for the next start ----
-    guide::Guide ProgrammeGuide;         // of the catalogue in use (its lineup's indices); empty when none is known
+    guide::SharedGuide ProgrammeGuide;   // of the catalogue in use (its lineup's indices); never null, empty at first
     guide::Lineup GuideLineup;           // the channels it is read for
     guide::GuideSources GuideFrom;       // where it is read from
     QString GuideCachePath;              // where it is kept
@@ -114,10 +114,10 @@ public:
     // A catalogue came into use: what was known of the last one's guide goes,
     // its cached guide shows when it comes, and its guides are read anew.
     void StartGuide();
-    void GuideLoader_Finished(const guide::Guide& Read, const QStringList& Errors);
-    void GuideCache_Loaded(const guide::Guide& Cached);
+    void GuideLoader_Finished(const guide::SharedGuide& Read, const QStringList& Errors);
+    void GuideCache_Loaded(const guide::SharedGuide& Cached);
     void Tm_GuideChange_Timer();
-    void ShowGuide(const guide::Guide& Known);
+    void ShowGuide(const guide::SharedGuide& Known);
     void RedrawGuidePage();  // every cell of the page shown, the mark kept
     void ArmGuideChange();
     // What the guide says of channel `index` of the catalogue: the title on

@@ -2,6 +2,7 @@
 #include "guide/cache_keeper.h"
 
 #include "guide/guide_cache.h"
+#include "system/thread_priority.h"
 
 #include <QFileInfo>
 
@@ -20,17 +21,19 @@ CacheKeeper::~CacheKeeper() {
 void CacheKeeper::read(const QString& path, const Lineup& lineup) {
     const int g = ++generation_;
     jobs_.start([this, g, path, lineup] {
+        os::LowerThreadPriority();
         if (!QFileInfo::exists(path))
             return;
         QString error;
-        std::optional<Guide> guide = LoadCache(path, lineup, &error);
+        std::optional<Guide> cached = LoadCache(path, lineup, &error);
+        const SharedGuide guide = cached ? std::make_shared<const Guide>(std::move(*cached)) : nullptr;
         QMetaObject::invokeMethod(
             this,
-            [this, g, path, error, guide = std::move(guide)] {
+            [this, g, path, error, guide] {
                 if (g != generation_)
                     return;
                 if (guide)
-                    emit loaded(*guide);
+                    emit loaded(guide);
                 else
                     emit failed(path + QStringLiteral(": ") + error);
             },
@@ -38,10 +41,11 @@ void CacheKeeper::read(const QString& path, const Lineup& lineup) {
     });
 }
 
-void CacheKeeper::write(const QString& path, const Guide& guide, const Lineup& lineup) {
+void CacheKeeper::write(const QString& path, const SharedGuide& guide, const Lineup& lineup) {
     jobs_.start([this, path, guide, lineup] {
+        os::LowerThreadPriority();
         QString error;
-        if (!SaveCache(path, guide, lineup, &error))
+        if (!SaveCache(path, *guide, lineup, &error))
             QMetaObject::invokeMethod(
                 this, [this, path, error] { emit failed(path + QStringLiteral(": ") + error); }, Qt::QueuedConnection);
     });

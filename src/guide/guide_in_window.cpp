@@ -57,14 +57,15 @@ void traceCoverage(const guide::Guide& read) {
 
 void frm_Play::Guide_Initialize() {
     GuideClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    ProgrammeGuide = std::make_shared<const guide::Guide>();
     Tm_GuideChange.setName(QStringLiteral("Tm_GuideChange"));
     Tm_GuideChange.setEnabled(false);
     Tm_GuideChange.Tick = [this] { Tm_GuideChange_Timer(); };
     QObject::connect(&GuideLoader, &guide::Loader::finished, &GuideLoader,
-                     [this](const guide::Guide& read, const QStringList& errors) {
+                     [this](const guide::SharedGuide& read, const QStringList& errors) {
                          forms::Fire("GuideLoader_Finished", [&] { GuideLoader_Finished(read, errors); });
                      });
-    QObject::connect(&GuideCache, &guide::CacheKeeper::loaded, &GuideCache, [this](const guide::Guide& cached) {
+    QObject::connect(&GuideCache, &guide::CacheKeeper::loaded, &GuideCache, [this](const guide::SharedGuide& cached) {
         forms::Fire("GuideCache_Loaded", [&] { GuideCache_Loaded(cached); });
     });
     QObject::connect(&GuideCache, &guide::CacheKeeper::failed, &GuideCache,
@@ -75,7 +76,7 @@ void frm_Play::StartGuide() {
     GuideLoader.cancel();
     GuideCache.cancel();
     Tm_GuideChange.setEnabled(false);
-    ProgrammeGuide = {};
+    ProgrammeGuide = std::make_shared<const guide::Guide>();
     GuideLineup = guide::LineupInUse();
     GuideFrom = guide::SourcesInUse();
     if (GuideFrom.sources.isEmpty())
@@ -85,24 +86,24 @@ void frm_Play::StartGuide() {
     GuideLoader.load(GuideFrom.sources, GuideFrom.origin, GuideLineup, GuideClock() / 1000);
 }
 
-void frm_Play::GuideCache_Loaded(const guide::Guide& Cached) {
-    os::Trace(QStringLiteral("guide-cached %1/%2").arg(Cached.matchedCount()).arg(Cached.channelCount()));
+void frm_Play::GuideCache_Loaded(const guide::SharedGuide& Cached) {
+    os::Trace(QStringLiteral("guide-cached %1/%2").arg(Cached->matchedCount()).arg(Cached->channelCount()));
     ShowGuide(Cached);
 }
 
-void frm_Play::GuideLoader_Finished(const guide::Guide& Read, const QStringList& Errors) {
+void frm_Play::GuideLoader_Finished(const guide::SharedGuide& Read, const QStringList& Errors) {
     for (const QString& error : Errors)
         tell(QStringLiteral("guide: ") + error);
-    if (Read.matchedCount() == 0 && !Errors.isEmpty())
+    if (Read->matchedCount() == 0 && !Errors.isEmpty())
         return;           // nothing could be read: what the list shows (the cached guide, when it comes) stays
     GuideCache.cancel();  // whatever the cache holds is older than this
-    traceCoverage(Read);
-    HoldCaption(*this, guide::CoverageCaption(Read.matchedCount(), Read.channelCount()), GuideCaptionMs);
+    traceCoverage(*Read);
+    HoldCaption(*this, guide::CoverageCaption(Read->matchedCount(), Read->channelCount()), GuideCaptionMs);
     ShowGuide(Read);
     GuideCache.write(GuideCachePath, Read, GuideLineup);
 }
 
-void frm_Play::ShowGuide(const guide::Guide& Known) {
+void frm_Play::ShowGuide(const guide::SharedGuide& Known) {
     ProgrammeGuide = Known;
     RedrawGuidePage();
     ArmGuideChange();
@@ -122,8 +123,8 @@ void frm_Play::RedrawGuidePage() {
 void frm_Play::ArmGuideChange() {
     Tm_GuideChange.setEnabled(false);
     const qint64 nowMs = GuideClock();
-    std::optional<qint64> at = ProgrammeGuide.nextChange(nowMs / 1000);
-    if (const qint64 reread = ProgrammeGuide.madeAt() + RereadSeconds; !GuideLoader.busy() && (!at || reread < *at))
+    std::optional<qint64> at = ProgrammeGuide->nextChange(nowMs / 1000);
+    if (const qint64 reread = ProgrammeGuide->madeAt() + RereadSeconds; !GuideLoader.busy() && (!at || reread < *at))
         at = reread;
     if (!at)
         return;  // nothing on now or to come, and the guide is being read
@@ -132,16 +133,16 @@ void frm_Play::ArmGuideChange() {
 }
 
 void frm_Play::Tm_GuideChange_Timer() {
-    if (GuideClock() / 1000 >= ProgrammeGuide.madeAt() + RereadSeconds && !GuideLoader.busy())
+    if (GuideClock() / 1000 >= ProgrammeGuide->madeAt() + RereadSeconds && !GuideLoader.busy())
         GuideLoader.load(GuideFrom.sources, GuideFrom.origin, GuideLineup, GuideClock() / 1000);
     RedrawGuidePage();
     ArmGuideChange();
 }
 
 guide::NowNext frm_Play::NowNextOf(int index) const {
-    if (index < 1 || index > ProgrammeGuide.channelCount())
+    if (index < 1 || index > ProgrammeGuide->channelCount())
         return {};
-    return ProgrammeGuide.nowNext(index - 1, GuideClock() / 1000);
+    return ProgrammeGuide->nowNext(index - 1, GuideClock() / 1000);
 }
 
 QString frm_Play::GuideNowLine(int index) const {

@@ -2,9 +2,10 @@
 // Fetching and reading the guides a playlist names, for the window: each
 // address in turn (a local file, or http(s) through Qt Network with at most
 // five redirects, none to a less safe scheme), its bytes streamed into the
-// parser on a thread of its own as they arrive, never held whole; then the
-// guides merged. finished() comes once per load(), on the loader's thread,
-// with what could be read and a line for each thing that went wrong.
+// parser on a thread of its own (at a lower priority than the window's) as
+// they arrive, never held whole; then the guides merged. finished() comes
+// once per load(), on the loader's thread, with what could be read and a
+// line for each thing that went wrong.
 #include "catalogue/playlist_parser.h"
 #include "guide/byte_decoder.h"
 #include "guide/guide.h"
@@ -53,7 +54,7 @@ public:
 
 signals:
     // Errors: "<address>: <what>" (English), one a line.
-    void finished(const guide::Guide& guide, const QStringList& errors);
+    void finished(const guide::SharedGuide& guide, const QStringList& errors);
 
 private:
     void next();
@@ -61,7 +62,9 @@ private:
     void startDownload();
     // Moves downloaded bytes into the pipe while it has room.
     void pump();
-    void sourceRead(const ReadResult& result);
+    // From a reader's thread: the result of its address, for the owner's thread.
+    void post(int generation, ReadResult result);
+    void sourceRead(ReadResult result);
     // Ends the reading of the current address, whatever stage it is in.
     void stopSource();
     void dropReply();

@@ -48,7 +48,7 @@ protected:
         catalogue::UsePlaylist(channels(), {folder.filePath("list.m3u"), {guidePath}, {}});
         ChannelList::SetUp();  // the window starts: the guide is read in the background
         threePages(1);
-        ASSERT_TRUE(waitUntil([&] { return form->ProgrammeGuide.matchedCount() > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return form->ProgrammeGuide->matchedCount() > 0; }, 5000));
     }
     void TearDown() override {
         ChannelList::TearDown();
@@ -119,7 +119,7 @@ protected:
 }  // namespace
 
 TEST_F(GuideInTheList, TheTitleOnNowIsGreyUnderANameWithAGuideAndAbsentUnderOneWithout) {
-    EXPECT_EQ(form->ProgrammeGuide.matchedCount(), 3);
+    EXPECT_EQ(form->ProgrammeGuide->matchedCount(), 3);
     // The now line's grey (its small text never quite reaches the full 150), nothing brighter.
     for (int16_t position : {1, 2, 4}) {
         EXPECT_GT(nowLineBrightness(position), 100) << position;
@@ -188,8 +188,9 @@ TEST_F(GuideInTheList, TheCachedGuideShowsAtTheNextStartAndAGuideThatCannotBeRea
     ASSERT_TRUE(QFile::remove(guidePath));
     testing::internal::CaptureStderr();
     form->StartGuide();
-    EXPECT_EQ(form->ProgrammeGuide.channelCount(), 0);
-    ASSERT_TRUE(waitUntil([&] { return !form->GuideLoader.busy() && form->ProgrammeGuide.matchedCount() == 3; }, 5000));
+    EXPECT_EQ(form->ProgrammeGuide->channelCount(), 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return !form->GuideLoader.busy() && form->ProgrammeGuide->matchedCount() == 3; }, 5000));
     pump(100);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("livetv: guide: " + guidePath.toStdString() + ": "), std::string::npos) << errors;
@@ -229,6 +230,6 @@ TEST_F(GuideInTheList, ADroppedPlaylistBringsItsOwnGuide) {
     // The last playlist's guide is gone from the list at once; the new one comes.
     EXPECT_EQ(nowLineBrightness(2), 0x15);
     EXPECT_TRUE(waitUntil([&] { return showsWithNowLine(1, 1, "Flash"); }, 5000));
-    EXPECT_EQ(form->ProgrammeGuide.match(0), guide::MatchRule::IdIgnoringCase);
+    EXPECT_EQ(form->ProgrammeGuide->match(0), guide::MatchRule::IdIgnoringCase);
     EXPECT_EQ(nowLineBrightness(2), 0x15);
 }
