@@ -36,10 +36,16 @@ std::vector<catalogue::Channel> Playlist(int channels) {
         catalogue::Channel c;
         c.name = QStringLiteral("Channel %1").arg(i);
         c.address = QStringLiteral("http://127.0.0.1:9/%1").arg(i);
-        if (i % 2)
-            c.tvgName = QStringLiteral("频道 %1").arg(i);
-        else
+        if (i % 10 == 9)
+            c.tvgId = QStringLiteral("elsewhere%1.cn").arg(i);
+        else if (i % 4 == 0)
             c.tvgId = channelId(i);
+        else if (i % 4 == 1)
+            c.tvgId = channelId(i).toUpper();
+        else if (i % 4 == 2)
+            c.tvgId = channelId(i) + QStringLiteral("@HD");
+        else
+            c.tvgName = QStringLiteral("频道 %1").arg(i);
         out.push_back(c);
     }
     return out;

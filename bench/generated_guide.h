@@ -1,8 +1,10 @@
 #pragma once
 // A programme guide of real size for the benchmarks, written piece by piece
 // as XMLTV (and gzip-packed beside it), with the playlist it belongs to:
-// half-hour programmes on every channel from 2024-03-10 00:00 +0800; even
-// channels are found by their tvg-id, odd ones by their display name.
+// half-hour programmes on every channel from 2024-03-10 00:00 +0800. One
+// channel of the playlist in ten is not in the guide; of the others a
+// quarter each are found by their tvg-id, by their tvg-id in other letter
+// case, by their tvg-id with a feed ("@HD"), and by their display name.
 #include "catalogue/channel.h"
 
 #include <QString>

@@ -62,11 +62,12 @@ void measureRead(const QString& path, int channels) {
     for (int c = 0; c < r.guide.channelCount(); ++c)
         kept += r.guide.programmes(c).size();
     std::printf(
-        "%-12s %8.0f MB  wall %6.2f s  cpu %6.2f s  peak +%5ld MB  channels %d/%d (id %d, name %d)  programmes kept "
-        "%zu%s%s\n",
+        "%-12s %8.0f MB  wall %6.2f s  cpu %6.2f s  peak +%5ld MB  channels %d/%d (id %d, case %d, feed %d, name %d)  "
+        "programmes kept %zu%s%s\n",
         qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1e6, seconds, cpu,
         (generated::StatusKb("VmHWM") - startKb) / 1024, r.guide.matchedCount(), r.guide.channelCount(),
-        r.guide.count(guide::MatchRule::ExactId), r.guide.count(guide::MatchRule::DisplayName), kept,
+        r.guide.count(guide::MatchRule::ExactId), r.guide.count(guide::MatchRule::IdIgnoringCase),
+        r.guide.count(guide::MatchRule::IdWithoutFeed), r.guide.count(guide::MatchRule::DisplayName), kept,
         r.errors.isEmpty() ? "" : "  errors: ", qPrintable(r.errors.join(QStringLiteral("; "))));
 }
 
