@@ -2,10 +2,10 @@
 // start, or opened while the window runs) its cached guide is shown as soon
 // as it is read, and its guides are read anew in the background; the guide
 // read replaces the cached one and is cached in turn. A guide that cannot be
-// read leaves the list as it was and says why on standard error. The list
-// shows under each name the title on now, drawn anew when a programme ends;
-// the caption shows a channel's now/next while its name is marked and when
-// it starts. The built-in catalogue has no guide.
+// read, or has none of the channels, leaves the list as it was and says why
+// on standard error. The list shows under each name the title on now, drawn
+// anew when a programme ends; the caption shows a channel's now/next while
+// its name is marked and when it starts. The built-in catalogue has no guide.
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 #include "forms/event_boundary.h"
@@ -94,11 +94,17 @@ void frm_Play::GuideCache_Loaded(const guide::SharedGuide& Cached) {
 void frm_Play::GuideLoader_Finished(const guide::SharedGuide& Read, const QStringList& Errors) {
     for (const QString& error : Errors)
         tell(QStringLiteral("guide: ") + error);
-    if (Read->matchedCount() == 0 && !Errors.isEmpty())
-        return;           // nothing could be read: what the list shows (the cached guide, when it comes) stays
+    const int matched = Read->matchedCount();
+    if (matched > 0 || Errors.isEmpty()) {
+        traceCoverage(*Read);
+        HoldCaption(*this, guide::CoverageCaption(matched, Read->channelCount()), GuideCaptionMs);
+    }
+    if (matched == 0) {
+        if (Errors.isEmpty())
+            tell(QStringLiteral("guide: none of the playlist's channels is in it"));
+        return;  // what the list shows (the cached guide, when it comes) stays
+    }
     GuideCache.cancel();  // whatever the cache holds is older than this
-    traceCoverage(*Read);
-    HoldCaption(*this, guide::CoverageCaption(Read->matchedCount(), Read->channelCount()), GuideCaptionMs);
     ShowGuide(Read);
     GuideCache.write(GuideCachePath, Read, GuideLineup);
 }

@@ -9,6 +9,7 @@
 #include "channel_list_fixture.h"
 #include "guide/captions.h"
 #include "playback/channel_step.h"
+#include "support/fixed_http_server.h"
 #include "support/guide_samples.h"
 
 #include <QDateTime>
@@ -198,22 +199,51 @@ TEST_F(GuideInTheList, TheCachedGuideShowsAtTheNextStartAndAGuideThatCannotBeRea
     EXPECT_TRUE(showsWithNowLine(3, 3, QString()));
 }
 
-TEST_F(GuideInTheList, WithoutACacheAGuideThatCannotBeReadLeavesTheListAsItWas) {
+// Without a cache: a guide that fails to download, is no guide, or has none
+// of the channels leaves the list as it was and says why on standard error.
+TEST_F(GuideInTheList, AGuideThatCannotBeReadLeavesTheListAsItWas) {
     ASSERT_TRUE(waitUntil([&] { return !QDir(guide::CacheFolder()).entryList(QDir::Files).isEmpty(); }, 5000));
     QDir(guide::CacheFolder()).removeRecursively();
-    writeFile(guidePath, "<!DOCTYPE html><html><body>Not found</body></html>");
-    catalogue::UsePlaylist(channels(), {folder.filePath("other.m3u"), {guidePath}, {}});
-    form->StartGuide();
-    form->LoadTVPage(1);
-    const QImage before = shot();
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(waitUntil([&] { return !form->GuideLoader.busy(); }, 5000));
-    pump(100);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find(": not a programme guide"), std::string::npos) << errors;
-    EXPECT_EQ(shot(), before);
-    EXPECT_EQ(nowLineBrightness(1), 0x15);
-    EXPECT_FALSE(form->Tm_GuideChange.Enabled());
+    FixedHttpServer http;
+    ASSERT_TRUE(http.ok());
+    http.serve("gone.xml", 404, "not here", "text/plain");
+    struct Case {
+        QString source;
+        std::string said;
+        QString caption;  // held when a guide was read; none when none was
+    };
+    const Case cases[] = {
+        {http.url("gone.xml"), ": the server answered HTTP 404", {}},
+        {writeFile(folder.filePath("page.xml"), "<!DOCTYPE html><html><body>Not found</body></html>"),
+         ": not a programme guide",
+         {}},
+        {writeFile(folder.filePath("list.xml"), "#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:9/a\n"),
+         ": not a programme guide",
+         {}},
+        {writeFile(folder.filePath("others.xml"),
+                   samples::Xmltv({{"elsewhere.cn", {"Elsewhere"}}},
+                                  {samples::Programme("elsewhere.cn", now, now + Hour, "Not here")})),
+         "livetv: guide: none of the playlist's channels is in it", QStringLiteral("节目单：0 / 4 个频道")},
+    };
+    for (const Case& c : cases) {
+        catalogue::UsePlaylist(channels(), {folder.filePath("other.m3u"), {c.source}, {}});
+        form->StartGuide();
+        form->LoadTVPage(1);
+        form->lbl_Caption.setCaption(QString());
+        const QImage before = shot();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(waitUntil([&] { return !form->GuideLoader.busy(); }, 5000));
+        pump(50);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(c.said), std::string::npos) << c.source.toStdString() << "\n" << errors;
+        EXPECT_EQ(shot(), before) << c.source.toStdString();
+        EXPECT_EQ(nowLineBrightness(1), 0x15) << c.source.toStdString();
+        EXPECT_FALSE(form->Tm_GuideChange.Enabled()) << c.source.toStdString();
+        if (c.caption.isEmpty())
+            EXPECT_FALSE(caption().contains(QStringLiteral("节目单"))) << c.source.toStdString();
+        else
+            EXPECT_EQ(caption(), c.caption) << c.source.toStdString();
+    }
 }
 
 TEST_F(GuideInTheList, ADroppedPlaylistBringsItsOwnGuide) {
