@@ -75,6 +75,7 @@ public:
     guide::Lineup GuideLineup;           // the channels it is read for
     guide::GuideSources GuideFrom;       // where it is read from
     QString GuideCachePath;              // where it is kept
+    qint64 GuideAskedAt = 0;             // when it was last asked for (UTC seconds): it is read again 12 h later
     guide::Loader GuideLoader;           // reads it
     guide::CacheKeeper GuideCache;       // reads and writes the cache file
     forms::Timer Tm_GuideChange;         // when a programme ends: the page's now lines are drawn anew
@@ -114,6 +115,7 @@ public:
     // A catalogue came into use: what was known of the last one's guide goes,
     // its cached guide shows when it comes, and its guides are read anew.
     void StartGuide();
+    void ReadGuide();  // in the background, from GuideFrom
     void GuideLoader_Finished(const guide::SharedGuide& Read, const QStringList& Errors);
     void GuideCache_Loaded(const guide::SharedGuide& Cached);
     void Tm_GuideChange_Timer();

@@ -13,8 +13,8 @@ CacheKeeper::CacheKeeper(QObject* parent) : QObject(parent) {
 }
 
 CacheKeeper::~CacheKeeper() {
-    // The jobs post their answers to this object: none may be running once it goes.
-    jobs_.clear();
+    // The jobs post their answers to this object: none may be running once
+    // it goes. (A guide read just before the window closed is still written.)
     jobs_.waitForDone();
 }
 

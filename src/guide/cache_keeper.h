@@ -17,7 +17,7 @@ class CacheKeeper : public QObject {
     Q_OBJECT
 public:
     explicit CacheKeeper(QObject* parent = nullptr);
-    // Waits for the job under way; jobs not started yet are dropped.
+    // Waits for its jobs.
     ~CacheKeeper() override;
 
     // Reads the file at `path`: loaded() when it holds a guide for `lineup`,

@@ -83,7 +83,12 @@ void frm_Play::StartGuide() {
         return;
     GuideCachePath = guide::CachePath(guide::CacheFolder(), catalogue::Header().source, GuideFrom.sources);
     GuideCache.read(GuideCachePath, GuideLineup);
-    GuideLoader.load(GuideFrom.sources, GuideFrom.origin, GuideLineup, GuideClock() / 1000);
+    ReadGuide();
+}
+
+void frm_Play::ReadGuide() {
+    GuideAskedAt = GuideClock() / 1000;
+    GuideLoader.load(GuideFrom.sources, GuideFrom.origin, GuideLineup, GuideAskedAt);
 }
 
 void frm_Play::GuideCache_Loaded(const guide::SharedGuide& Cached) {
@@ -125,12 +130,13 @@ void frm_Play::RedrawGuidePage() {
 
 // The timer goes off when the first programme on now ends (or, in a gap,
 // the next one starts), or when the guide is due to be read again and is not
-// being read already.
+// being read already (one that failed is asked for again as late as one that
+// was read).
 void frm_Play::ArmGuideChange() {
     Tm_GuideChange.setEnabled(false);
     const qint64 nowMs = GuideClock();
     std::optional<qint64> at = ProgrammeGuide->nextChange(nowMs / 1000);
-    if (const qint64 reread = ProgrammeGuide->madeAt() + RereadSeconds; !GuideLoader.busy() && (!at || reread < *at))
+    if (const qint64 reread = GuideAskedAt + RereadSeconds; !GuideLoader.busy() && (!at || reread < *at))
         at = reread;
     if (!at)
         return;  // nothing on now or to come, and the guide is being read
@@ -139,8 +145,8 @@ void frm_Play::ArmGuideChange() {
 }
 
 void frm_Play::Tm_GuideChange_Timer() {
-    if (GuideClock() / 1000 >= ProgrammeGuide->madeAt() + RereadSeconds && !GuideLoader.busy())
-        GuideLoader.load(GuideFrom.sources, GuideFrom.origin, GuideLineup, GuideClock() / 1000);
+    if (GuideClock() / 1000 >= GuideAskedAt + RereadSeconds && !GuideLoader.busy())
+        ReadGuide();
     RedrawGuidePage();
     ArmGuideChange();
 }

@@ -1,10 +1,10 @@
 // The programme guide in the window, with a playlist whose header names a
 // small guide written by the test (times around the real now): the title on
 // now in grey under a name with a guide and nothing under one without, the
-// line drawn anew when the programme ends, now/next in the caption while a
-// name is marked and when a channel starts, the coverage when the guide is
-// read, the cached guide at the next start, a guide that cannot be read, and
-// a dropped playlist's own guide.
+// line drawn anew when the programme ends, the guide read again half a day
+// later, now/next in the caption while a name is marked and when a channel
+// starts, the coverage when the guide is read, the cached guide at the next
+// start, guides that cannot be read, and a dropped playlist's own guide.
 #include "catalogue/playlist_source.h"
 #include "channel_list_fixture.h"
 #include "guide/captions.h"
@@ -182,6 +182,19 @@ TEST_F(GuideInTheList, TheNowLineIsDrawnAnewWhenTheProgrammeEnds) {
     EXPECT_TRUE(showsWithNowLine(2, 2, "A film with a title much longer than its cell"));
     // Next: the match's end.
     EXPECT_EQ(form->Tm_GuideChange.Interval(), (now + Hour - end) * 1000);
+}
+
+TEST_F(GuideInTheList, TheGuideIsReadAgainHalfADayLater) {
+    const qint64 later = form->GuideAskedAt + 12 * Hour;
+    writeFile(guidePath, samples::Xmltv({{"news.cn", {}}},
+                                        {samples::Programme("news.cn", later - 60, later + Hour, "Late news")}));
+    qint64 clockMs = later * 1000 - 100;  // nothing on any more, and the guide due again
+    form->GuideClock = [&] { return clockMs; };
+    form->ArmGuideChange();
+    EXPECT_EQ(form->Tm_GuideChange.Interval(), 100);
+    clockMs += 100;
+    EXPECT_TRUE(waitUntil([&] { return showsWithNowLine(1, 1, "Late news"); }, 5000));
+    EXPECT_EQ(form->GuideAskedAt, later);
 }
 
 TEST_F(GuideInTheList, TheCachedGuideShowsAtTheNextStartAndAGuideThatCannotBeReadLeavesItShown) {
