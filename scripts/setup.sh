@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config ccache clang-format git
   qt6-base-dev libmpv-dev libx11-dev libxss-dev libxfixes-dev libgtest-dev libicu-dev zlib1g-dev liblzma-dev
-  fonts-wqy-zenhei
+  fonts-wqy-zenhei fonts-noto-color-emoji
   # tests: virtual display, pointer and keys, stream servers (MMS; HLS and HTTP) and clips, session bus
   xvfb xdotool vlc-bin vlc-plugin-base ffmpeg python3 dbus dpkg-dev
   # package checks: Debian's checker, menu entry, AppStream data, manual page

@@ -84,7 +84,7 @@ QString ChannelListing() {
         mMMS::LoadChannels();
     QStringList lines;
     for (int i = 1; i <= catalogue::Count(); ++i)
-        lines << QStringLiteral("%1\t%2\t%3").arg(i).arg(catalogue::Name(int16_t(i)), catalogue::Address(int16_t(i)));
+        lines << QStringLiteral("%1\t%2\t%3").arg(i).arg(catalogue::Name(i), catalogue::Address(i));
     if (!loaded)
         mMMS::ReleaseChannels();
     return lines.join(QLatin1Char('\n'));

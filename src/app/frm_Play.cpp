@@ -47,6 +47,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
       Tm_Play(*this),
       Tm_KeyPreroll(*this),
       Grid(Box_TVs),
+      Tm_ChannelNumber(*this),
       Tm_GuideChange(*this) {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
@@ -59,6 +60,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     img_More.setName("img_More");
     Tm_Play.setName("Tm_Play");
     Tm_KeyPreroll.setName("Tm_KeyPreroll");
+    Tm_ChannelNumber.setName("Tm_ChannelNumber");
 
     // Design values; the layout places everything from the window's size.
     Move(0, 0, 12000, 9000);
@@ -79,6 +81,8 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     Tm_Play.setEnabled(false);
     Tm_KeyPreroll.setInterval(KeyPrerollMs);
     Tm_KeyPreroll.setEnabled(false);
+    Tm_ChannelNumber.setInterval(ChannelNumberMs);
+    Tm_ChannelNumber.setEnabled(false);
 
     Load = [this] { Form_Load(); };
     Resize = [this] { Form_Resize(); };
@@ -87,13 +91,17 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     PlyerBox.KeyDown = [this](int16_t KeyCode, int16_t Shift) { PlyerBox_KeyDown(KeyCode, Shift); };
     ToolBar.KeyDown = [this](int16_t KeyCode, int16_t Shift) { ToolBar_KeyDown(KeyCode, Shift); };
     if (QWidget* view = WMPlayer->view())
-        forms::RaiseKeyDown(*view, "WMPlayer_KeyDown",
-                            [this](int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); });
+        forms::RaiseKeys(
+            *view, QStringLiteral("WMPlayer"),
+            [this](int16_t KeyCode, int16_t Shift) { WMPlayer_KeyDown(KeyCode, Shift); },
+            [this](const QString& Text) { WMPlayer_KeyPress(Text); });
+    for (forms::TextHandler* press : {&KeyPress, &PlyerBox.KeyPress, &ToolBar.KeyPress, &Box_TVs.KeyPress})
+        *press = [this](const QString& Text) { WMPlayer_KeyPress(Text); };
     Box_TVs.MouseMove = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseMove(Button, Shift, X, Y);
     };
     Box_TVs.MouseWheel = [this](int16_t Delta, int16_t Shift) { Box_TVs_MouseWheel(Delta, Shift); };
-    ShowWholeCatalogue();
+    Box_TVs.MouseLeave = [this] { Box_TVs_MouseLeave(); };
     Grid.Chosen = [this](int index) { ChannelChosen(index); };
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
     Grid.Hovered = [this](int index) { ChannelHovered(index); };
@@ -113,8 +121,13 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     img_More.Click = [this] { img_More_Click(); };
     Tm_Play.Tick = [this] { Tm_Play_Timer(); };
     Tm_KeyPreroll.Tick = [this] { Tm_KeyPreroll_Timer(); };
+    Tm_ChannelNumber.Tick = [this] { Tm_ChannelNumber_Timer(); };
+    Grid.RightClicked = [this](int index) { ToggleFavourite(index); };
+    Grid.GroupChosen = [this](int group) { GroupClicked(group); };
+    Filter.changed = [this] { IndexReady(); };
 
     forms::Fire("Form_Initialize", [this] { Form_Initialize(); });
+    CatalogueInUse();
 }
 
 frm_Play::~frm_Play() = default;

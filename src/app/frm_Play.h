@@ -4,6 +4,8 @@
 // window: its controls and every state variable, grouped by the subsystem that
 // owns them. The member functions live in the folder of the subsystem they
 // belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/).
+#include "catalogue/playlist_memory.h"
+#include "channel_list/channel_filter.h"
 #include "channel_list/channel_grid.h"
 #include "forms/controls.h"
 #include "media/media_player.h"
@@ -61,10 +63,24 @@ public:
     // The status panel shows why the player ended by itself, over the stop
     // picture, until the user's next command (Play, Stop, the list, a channel).
     bool EndReasonShown = false;
+    // The player ended by itself while the list was shown: its reason shows
+    // in the caption, and the stop picture and the reason panel come up when
+    // the list is closed, unless another channel was started meanwhile.
+    bool EndReasonPending = false;
+    QString StartedName;           // the channel started last, named in the caption while it connects
     int32_t CaptionHoldTicks = 0;  // ticks the caption keeps a held text before the status shows again
     // ---- channel list: its page (PageSize, PageColumns, CurrentPage, PageFirst,
     // PageLast), its mark (HoverItem) and the rest on a name are the grid's ----
     channel_list::ChannelGrid Grid;
+    // ---- finding a channel: the filter over the catalogue in use (search
+    // text, group, favourites), what is kept of the playlist, a channel number
+    // being typed, and the channel played before the one playing ----
+    channel_list::ChannelFilter Filter;
+    catalogue::PlaylistMemory Memory;
+    QString NumberTyped;
+    int PlayedIndex = 0;  // the channel started last, and the one before it (0: none)
+    int PreviousIndex = 0;
+    forms::Timer Tm_ChannelNumber;  // a typed number starts its channel when it runs out
     // ---- catalogue ----
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
@@ -92,6 +108,7 @@ public:
     void PlyerBox_KeyDown(int16_t KeyCode, int16_t Shift);
     void ToolBar_KeyDown(int16_t KeyCode, int16_t Shift);
     void WMPlayer_KeyDown(int16_t KeyCode, int16_t Shift);
+    void WMPlayer_KeyPress(const QString& Text);  // text typed: search text, or a channel number
 
     // channel_list/
     void LoadTVPage(int16_t Page);
@@ -99,8 +116,17 @@ public:
     void ClearPageMenu(const QString& LastCommand);
     void Box_TVs_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
     void Box_TVs_MouseWheel(int16_t Delta, int16_t Shift);
-    void TurnPage(int16_t Step);      // -1 previous, +1 next, when there is such a page
-    void ShowWholeCatalogue();        // the grid shows every channel of the catalogue in use
+    void Box_TVs_MouseLeave();
+    void TurnPage(int16_t Step);  // -1 previous, +1 next, when there is such a page
+    void CatalogueInUse();        // a catalogue was put in use: indexed, its favourites and last channel found
+    void ShowFiltered();          // the grid shows what the filter lets through, from its first page
+    void IndexReady();            // the filter's index came: the groups show, a search typed meanwhile finds
+    void RestoreLastChannel();
+    void SearchKey(int16_t KeyCode, bool& Handled);  // Backspace, Escape, Enter and space while the list shows
+    void ToggleFavourite(int index);
+    void GroupClicked(int group);
+    void Tm_ChannelNumber_Timer();
+    void StartChannel(int index);     // as a click on its name, without the list
     void ChannelChosen(int index);    // a name pressed in the list: it is started
     void ChannelRestedOn(int index);  // the pointer rested on a name: it is prerolled
     void ChannelHovered(int index);   // the mark moved to a name (0: off every name)
@@ -127,8 +153,9 @@ public:
     guide::NowNext NowNextOf(int index) const;
     QString GuideNowLine(int index) const;
     QString GuideCaption(int index) const;
-    // A channel started: its now/next in the caption for a few seconds.
-    void HoldGuideCaption(int index);
+    // Channel `index` started: `Lead` (for a key, its number and name) and
+    // its now/next in the caption, for a few seconds.
+    void HoldStartCaption(int index, const QString& Lead = {});
 
     // catalogue/
     void Form_DragDrop(const QString& Source);
@@ -144,6 +171,10 @@ public:
     void Tm_Play_Timer();
     void WMPlayer_Ended();
     void DismissEndReason();
+    void CloseList();  // Escape: back to the channel behind the list, as it is
+    // A notice in the caption (a playlist opened, or why not): held a few
+    // seconds, then the status shows again once a channel has something to say.
+    void ShowNotice(const QString& text);
     void Tm_KeyPreroll_Timer();
 
     // toolbar/

@@ -9,6 +9,7 @@
 #include "toolbar/button_names.h"
 
 namespace {
+constexpr int16_t EscapeKey = 27;
 constexpr int16_t SpaceBar = 32;
 constexpr int16_t PageUpKey = 33;
 constexpr int16_t PageDownKey = 34;
@@ -38,6 +39,12 @@ void frm_Play::ToolBar_KeyDown(int16_t KeyCode, int16_t Shift) {
 }
 
 void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
+    // Finding a channel first: the search's keys while the list shows, a channel number's Enter and the recall while
+    // not.
+    bool handled = false;
+    SearchKey(KeyCode, handled);
+    if (handled)
+        return;
     // The list shown: the page keys turn its pages.
     if (VideoListBox.Visible() && (KeyCode == PageUpKey || KeyCode == PageDownKey)) {
         TurnPage(KeyCode == PageUpKey ? -1 : 1);
@@ -46,6 +53,10 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
     // While a channel plays or stops on its stop picture, a channel key changes it as a television would.
     if (!VideoListBox.Visible() && ChannelStep(KeyCode) != 0) {
         StepChannel(*this, ChannelStep(KeyCode));
+        return;
+    }
+    if (KeyCode == EscapeKey) {
+        CloseList();
         return;
     }
     if (KeyCode != SpaceBar)

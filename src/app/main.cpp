@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     forms::PrepareApplication();
 
     frm_Play window(media::CreatePlayer);
-    window.CatalogueNotice = start.notice;
+    window.ShowNotice(start.notice);
     // For start-up timing: when the first page of channels is on screen.
     forms::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();

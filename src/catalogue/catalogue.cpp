@@ -76,7 +76,7 @@ const PlaylistHeader& Header() {
 
 void UsePlaylist(std::vector<Channel> channels, PlaylistHeader header) {
     if (channels.empty() || channels.size() > size_t(MaxChannels))
-        throw forms::RuntimeError("a playlist in use holds 1 to 32767 channels");
+        throw forms::RuntimeError("a playlist in use holds at least one channel and at most MaxChannels");
     playlist() = Playlist{std::move(channels), std::move(header)};
 }
 

@@ -10,7 +10,7 @@ namespace mMMS {
 
 std::unique_ptr<forms::Collection> Channels;
 QString SelectedChannel;
-int16_t SelectedIndex = 0;
+int SelectedIndex = 0;
 
 namespace {
 

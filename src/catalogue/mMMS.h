@@ -11,7 +11,7 @@ namespace mMMS {
 // Entry i is "name address" for channel i, sometimes with trailing spaces.
 extern std::unique_ptr<forms::Collection> Channels;
 extern QString SelectedChannel;
-extern int16_t SelectedIndex;
+extern int SelectedIndex;  // a playlist may hold more channels than 16 bits count
 
 void LoadChannels();
 // The name a catalogue entry shows: its piece 0 split at single spaces.

@@ -10,6 +10,7 @@
 #include "catalogue/mMMS.h"
 #include "catalogue/playlist_opening.h"
 #include "catalogue/playlist_source.h"
+#include "playback/status_timer.h"
 
 void frm_Play::Form_DragDrop(const QString& Source) {
     ReadPlaylist(Source, false);
@@ -21,15 +22,15 @@ void frm_Play::OpenRememberedPlaylist(const QString& Source) {
 
 void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
     const uint32_t read = ++PlaylistRead;
-    CatalogueNotice = Remembered ? QStringLiteral("正在打开上次的播放列表…") : QStringLiteral("正在打开播放列表…");
+    ShowNotice(Remembered ? QStringLiteral("正在打开上次的播放列表…") : QStringLiteral("正在打开播放列表…"));
     catalogue::FetchPlaylist(
         Source, PlaylistDownloads, [this, read, Remembered](const catalogue::PlaylistBytes& fetched) {
             if (read != PlaylistRead)
                 return;
             const catalogue::OpenedPlaylist opened = catalogue::UseFetchedPlaylist(fetched);
             if (!opened.error.isEmpty()) {
-                CatalogueNotice = Remembered ? catalogue::RememberedPlaylistFailed(opened.reason)
-                                             : QStringLiteral("播放列表无法打开（%1）").arg(opened.reason);
+                ShowNotice(Remembered ? catalogue::RememberedPlaylistFailed(opened.reason)
+                                      : QStringLiteral("播放列表无法打开（%1）").arg(opened.reason));
                 return;
             }
             if (!Remembered)
@@ -38,11 +39,11 @@ void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
             WMPlayer->setRequestOptions(catalogue::Requests());
             mMMS::SelectedChannel.clear();
             mMMS::SelectedIndex = 0;
+            PlayedIndex = PreviousIndex = 0;
             Grid.HoverItem.clear();
             Grid.Tm_Preroll.setEnabled(false);
-            Grid.CurrentPage = 1;
-            if (VideoListBox.Visible())
-                LoadTVPage(Grid.CurrentPage);
-            CatalogueNotice = QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels);
+            CatalogueInUse();
+            RestoreLastChannel();
+            ShowNotice(QStringLiteral("已打开播放列表：%1 个频道").arg(opened.channels));
         });
 }

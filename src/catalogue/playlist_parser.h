@@ -30,8 +30,8 @@
 
 namespace catalogue {
 
-// The list's page arithmetic is 16-bit: at most this many channels are kept.
-constexpr int MaxChannels = 32767;
+// At most this many channels are kept (a list of 200 000 opens whole).
+constexpr int MaxChannels = 1 << 20;
 // Longer names are cut there (a name is shown in a cell of the list anyway);
 // longer addresses are malformed.
 constexpr int MaxNameLength = 1024;

@@ -2,12 +2,13 @@
 // remembered between runs with its guide.
 #include "catalogue/playlist_source.h"
 
+#include "system/user_folders.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -132,11 +133,6 @@ private:
     bool finished_ = false;
 };
 
-QSettings settings() {
-    // organisation and application "livetv": $XDG_CONFIG_HOME/livetv/livetv.conf
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("livetv"), QStringLiteral("livetv"));
-}
-
 }  // namespace
 
 bool IsNetworkSource(const QString& source) {
@@ -166,11 +162,11 @@ PlaylistBytes FetchPlaylistNow(const QString& source, int timeoutMs) {
 }
 
 QString RememberedPlaylist() {
-    return settings().value(RememberedKey).toString();
+    return os::UserSettings().value(RememberedKey).toString();
 }
 
 void RememberPlaylist(const QString& source) {
-    QSettings s = settings();
+    QSettings s = os::UserSettings();
     if (s.value(RememberedKey).toString() != source)
         s.remove(GuideKey);
     s.setValue(RememberedKey, source);
@@ -178,18 +174,18 @@ void RememberPlaylist(const QString& source) {
 }
 
 void ForgetPlaylist() {
-    QSettings s = settings();
+    QSettings s = os::UserSettings();
     s.remove(RememberedKey);
     s.remove(GuideKey);
     s.sync();
 }
 
 QString RememberedGuide() {
-    return settings().value(GuideKey).toString();
+    return os::UserSettings().value(GuideKey).toString();
 }
 
 void RememberGuide(const QString& source) {
-    QSettings s = settings();
+    QSettings s = os::UserSettings();
     s.setValue(GuideKey, source);
     s.sync();
 }

@@ -13,7 +13,7 @@
 
 namespace catalogue {
 
-constexpr qint64 MaxPlaylistBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxPlaylistBytes = 128 * 1024 * 1024;  // a list of 200 000 channels with attributes is about 50 MB
 constexpr int PlaylistTimeoutMs = 15000;
 
 struct PlaylistBytes {

@@ -4,8 +4,12 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
+
 channel_list::ChannelLook frm_Play::ChannelLookOf(int index) const {
     channel_list::ChannelLook look;
+    const std::vector<int>& favourites = Filter.favourites();
+    look.favourite = std::find(favourites.begin(), favourites.end(), index) != favourites.end();
     look.nowLine = GuideNowLine(index);
     return look;
 }

@@ -26,7 +26,7 @@ PageState ChannelGrid::pageState() const {
 }
 
 int ChannelGrid::indexOfPosition(int16_t position) const {
-    const int16_t at = EntryIndex(CurrentPage, PageSize, position);
+    const int32_t at = EntryIndex(CurrentPage, PageSize, position);
     return at >= 1 && at <= Count() ? IndexAt(at) : 0;
 }
 
@@ -46,14 +46,17 @@ void ChannelGrid::LoadPage(int16_t Page) {
     canvas_.Line(0, 0, canvas_.Width(), canvas_.Height());
 
     PageFirst = EntryIndex(Page, PageSize, 1);
-    PageLast = forms::Checked16(Page * PageSize);
+    PageLast = int32_t(Page) * PageSize;
     if (count < PageLast && count >= PageFirst)
-        PageLast = int16_t(count);
+        PageLast = count;
+    if (count == 0)
+        PageLast = PageFirst - 1;  // a search that finds nothing: an empty page
 
-    const int16_t positions = PositionsOnPage(PageLast, Page, PageSize);
+    const int32_t positions = PositionsOnPage(PageLast, Page, PageSize);
     for (int i = 1; i <= positions; ++i)
         paintName(int16_t(i), false, false);  // on the canvas just cleared
 
+    paintBand();
     const float y = LinkTextY(canvas_.Height());
     PrintText(canvas_, PreviousPageEnabled(PageFirst) ? NameColour : DisabledLinkColour,
               LinkTextX(Link::Previous, canvas_.Width()), y, LinkCaption(Link::Previous));
@@ -147,11 +150,40 @@ int ChannelGrid::MarkedChannel() const {
     return HoverItem.startsWith(ChannelNamePrefix) ? indexOfPosition(NamedPosition(HoverItem)) : 0;
 }
 
+void ChannelGrid::MarkChannel(int index) {
+    if (PageSize <= 0 || Count() == 0)
+        return;
+    for (int16_t position = 1; position <= PositionsOnPage(PageLast, CurrentPage, PageSize); ++position)
+        if (indexOfPosition(position) == index) {
+            if (!HoverItem.isEmpty())
+                ClearMark(HoverItem);
+            paintName(position, true, true);
+            HoverItem = ItemName({PageItem::Channel, position});
+        }
+}
+
+void ChannelGrid::MarkUnderPointer() {
+    HoverItem.clear();
+    if (const auto at = canvas_.PointerPosition())
+        MouseMove(0, at->first, at->second);
+}
+
 // ---- presses, the wheel and page turns ----
 
 void ChannelGrid::MouseDown(int16_t Button, float X, float Y) {
+    if (Button == 2) {
+        if (const int index = ChannelAt(X, Y); index > 0 && RightClicked)
+            RightClicked(index);
+        return;
+    }
     if (Button != 1)
         return;
+    if (overBand(Y)) {
+        for (const Span& span : groupSpans_)
+            if (X >= span.left && X < span.right && GroupChosen)
+                GroupChosen(span.group);
+        return;
+    }
     const PageItem item = ItemAt(pageState(), X, Y);
     switch (item.kind) {
         case PageItem::PreviousPage:
@@ -188,6 +220,12 @@ void ChannelGrid::TurnPage(int16_t Step) {
 }
 
 void ChannelGrid::MouseWheel(int16_t Delta) {
+    // Over the band, the wheel scrolls its row of groups.
+    if (const auto at = canvas_.PointerPosition(); at && overBand(at->second) && band_.groups.size() > 2) {
+        band_.first = std::clamp(band_.first + (Delta > 0 ? -1 : 1), 2, int(band_.groups.size()) - 1);
+        paintBand();
+        return;
+    }
     if ((Delta > 0) != (WheelRest > 0))
         WheelRest = 0;  // the wheel turned the other way
     WheelRest = int16_t(std::clamp(WheelRest + Delta, -WheelNotch, WheelNotch));
@@ -212,6 +250,54 @@ void ChannelGrid::DwellOver() {
     Tm_Preroll.setEnabled(false);
     if (const int index = MarkedChannel(); index > 0 && RestedOn)
         RestedOn(index);
+}
+
+// ---- the band above the grid ----
+
+void ChannelGrid::setBand(Band band) {
+    band_ = std::move(band);
+    band_.first = std::clamp(band_.first, 2, std::max(2, int(band_.groups.size()) - 1));
+    if (canvas_.Visible())
+        paintBand();
+}
+
+bool ChannelGrid::overBand(float Y) const {
+    return Y >= 0 && Y < BandBottom;
+}
+
+void ChannelGrid::paintBand() {
+    canvas_.setForeColor(Background);
+    canvas_.Line(0, 0, canvas_.Width(), BandBottom - 1);
+    groupSpans_.clear();
+    canvas_.setFontSize(BandTextSize);
+    // The search text and its matches at the right; the groups take the room left of it.
+    float right = canvas_.Width() - FirstCellX;
+    if (!band_.search.isEmpty()) {
+        const QString count = QStringLiteral("  找到 %1 个频道").arg(band_.matches);
+        const QString text = QStringLiteral("搜索：") +
+                             canvas_.FitText(band_.search, std::max(0.f, right / 2 - canvas_.TextWidth(count))) + count;
+        const float width = canvas_.TextWidth(text);
+        canvas_.setForeColor(SearchColour);
+        canvas_.setCurrentX(std::max(float(FirstCellX), right - width));
+        canvas_.setCurrentY(BandTextY);
+        canvas_.Print(text);
+        right -= width + GroupGap;
+    }
+    float x = FirstCellX;
+    for (int g = 0; g < int(band_.groups.size()); ++g) {
+        if (g >= 2 && g < band_.first)
+            continue;  // scrolled away
+        const QString name = canvas_.FitText(band_.groups[g], GroupWidthLimit);
+        const float width = canvas_.TextWidth(name);
+        if (x + width > right)
+            break;
+        canvas_.setForeColor(g == band_.chosen ? MarkColour : NameColour);
+        canvas_.setCurrentX(x);
+        canvas_.setCurrentY(BandTextY);
+        canvas_.Print(name);
+        groupSpans_.push_back({x, x + width, g});
+        x += width + GroupGap;
+    }
 }
 
 }  // namespace channel_list

@@ -18,7 +18,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace channel_list {
 
@@ -29,12 +31,27 @@ struct ChannelRows {
     std::function<QString(int index)> name;  // the name shown for a catalogue index
 };
 
+// What the band above the grid shows: the row of groups (none for a list
+// without groups), the chosen one marked, scrolled by `first` groups after the
+// two fixed ones; and the search text with its number of matches.
+struct Band {
+    QStringList groups;
+    int chosen = 0;
+    int first = 2;
+    QString search;
+    int matches = 0;
+    bool operator==(const Band&) const = default;
+};
+
 class ChannelGrid {
 public:
     explicit ChannelGrid(forms::PictureBox& canvas);
 
     // The channels shown from now on; the page, the mark and the rest are the caller's to reset.
     void setRows(ChannelRows rows) { rows_ = std::move(rows); }
+    // The band above the grid; drawn at once when the list shows.
+    void setBand(Band band);
+    const Band& band() const { return band_; }
     // What the grid asks of each channel it draws; none at first.
     void setFacts(ChannelFacts facts) { facts_ = std::move(facts); }
     // Draws again the cell of catalogue index `index`, when it is on the page shown (a fact about it changed).
@@ -47,8 +64,8 @@ public:
     int16_t PageSize = 50;
     int16_t PageColumns = 5;
     int16_t CurrentPage = 1;
-    int16_t PageFirst = 0;  // list positions of the first and last name drawn
-    int16_t PageLast = 0;
+    int32_t PageFirst = 0;  // list positions of the first and last name drawn
+    int32_t PageLast = 0;
     // The item marked under the pointer: "PrePage", "NxtPage", "Menu_" and a position, or empty.
     QString HoverItem;
     int16_t WheelRest = 0;    // wheel turn not yet spent on a page, eighths of a degree
@@ -66,6 +83,11 @@ public:
     void MouseDown(int16_t Button, float X, float Y);
     void MouseWheel(int16_t Delta);
     void TurnPage(int16_t Step);  // -1 previous, +1 next, when there is such a page
+    // Marks the name of catalogue index `index` when it is on the page shown.
+    void MarkChannel(int index);
+    // The list is shown again: the item under the pointer is marked at once
+    // (the mark remembered from before is on a page drawn anew, unmarked).
+    void MarkUnderPointer();
     // The rest on the marked name is over: it is reported when it is a channel's.
     void DwellOver();
 
@@ -76,6 +98,10 @@ public:
 
     std::function<void(int index)> Chosen;
     std::function<void(int index)> RestedOn;
+    // A right click on the name of catalogue index `index`.
+    std::function<void(int index)> RightClicked;
+    // A group of the band was clicked (its place in Band::groups).
+    std::function<void(int group)> GroupChosen;
     // The mark moved to the name of catalogue index `index`, or (0) off every name.
     std::function<void(int index)> Hovered;
     std::function<void()> PageChanged;
@@ -87,6 +113,15 @@ private:
     // The name at `position` of the page, marked or not, with what is known of it.
     void paintName(int16_t position, bool marked, bool box);
     void restartDwell();
+    void paintBand();
+    bool overBand(float Y) const;
+
+    struct Span {
+        float left, right;
+        int group;
+    };
+    Band band_;
+    std::vector<Span> groupSpans_;  // where the band's groups are drawn
 
     forms::PictureBox& canvas_;
     ChannelRows rows_;

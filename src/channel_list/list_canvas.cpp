@@ -1,5 +1,7 @@
 #include "channel_list/list_canvas.h"
 
+#include <QRegularExpression>
+
 namespace channel_list {
 
 QString LinkCaption(Link link) {
@@ -12,6 +14,23 @@ void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y
     canvas.setCurrentY(y);
     canvas.setFontSize(TextSize);
     canvas.Print(canvas.FitText(text, TextWidthLimit));
+}
+
+QString FitName(const forms::PictureBox& canvas, const QString& name, float width) {
+    const QString fitted = canvas.FitText(name, width);
+    if (fitted == name)
+        return name;
+    // Tags in brackets at the end: "(1080p)", "[Geo-blocked]", "（高清）", "【备用】".
+    static const QRegularExpression tags(
+        QStringLiteral("(\\s*[\\(\\[（【][^\\(\\[（【\\)\\]）】]*[\\)\\]）】])+\\s*$"));
+    const QRegularExpressionMatch m = tags.match(name);
+    if (!m.hasMatch() || m.capturedStart() == 0)
+        return fitted;
+    const QString end = m.captured().trimmed();
+    const float endWidth = canvas.TextWidth(end);
+    if (endWidth > width / 2)
+        return fitted;  // the tags alone take most of the room: the name's start matters more
+    return canvas.FitText(name.left(m.capturedStart()), width - endWidth) + end;
 }
 
 void PaintItem(forms::PictureBox& canvas, const Box& box, forms::Colour boxColour, forms::Colour textColour,
@@ -29,7 +48,11 @@ void PaintChannel(forms::PictureBox& canvas, TwipPoint cell, const QString& name
         canvas.Line(b.X1, b.Y1, b.X2, b.Y2);
     }
     const float x = float(cell.X), y = float(cell.Y);
-    PrintText(canvas, marked ? MarkTextColour : look.dead ? DeadColour : NameColour, x, y, name);
+    canvas.setForeColor(marked ? MarkTextColour : look.dead ? DeadColour : NameColour);
+    canvas.setCurrentX(x);
+    canvas.setCurrentY(y);
+    canvas.setFontSize(TextSize);
+    canvas.Print(FitName(canvas, name, TextWidthLimit));
     if (look.favourite)
         PrintText(canvas, marked ? MarkTextColour : FavouriteColour, x - StarLeft, y, QStringLiteral("★"));
     if (look.dead)

@@ -21,6 +21,13 @@ constexpr forms::Colour FavouriteColour = forms::RGB(255, 196, 0);
 constexpr forms::Colour NowLineColour = forms::RGB(150, 150, 150);
 constexpr forms::Colour MarkedNowLineColour = forms::RGB(40, 60, 0);
 constexpr float NowLineSize = 7.5f;
+// The band above the grid (groups, the search text): down to the first row's mark boxes.
+constexpr int BandBottom = FirstCellY - CellHeight / 4;
+constexpr float BandTextY = 60;
+constexpr float BandTextSize = 10.5f;
+constexpr int GroupGap = 300;
+constexpr int GroupWidthLimit = 2250;  // a group's name is cut to a cell's text width
+constexpr forms::Colour SearchColour = forms::RGB(255, 220, 120);
 // The programme line's top below the name's, and the marks' places left of the name.
 constexpr int NowLineDrop = 270;
 constexpr int StarLeft = 330;
@@ -35,6 +42,11 @@ constexpr float TextWidthLimit = CellWidth * 3 / 4;
 // Prints `text` with its top-left corner at (x, y) in `colour`, shortened
 // with "…" when it is wider than TextWidthLimit.
 void PrintText(forms::PictureBox& canvas, forms::Colour colour, float x, float y, const QString& text);
+
+// A channel's name as it fits `width` twips at the canvas's font size:
+// itself, or shortened with "…" in the middle when its end holds tags in
+// brackets ("中央电视…(1080p)"), so that names alike still differ, else at its end.
+QString FitName(const forms::PictureBox& canvas, const QString& name, float width);
 
 // Paints the cell of a channel whose name is printed at `cell`: with `box`,
 // its mark box first (green when marked, the panel's colour otherwise); then

@@ -26,16 +26,22 @@ void frm_Play::Box_TVs_MouseWheel(int16_t Delta, int16_t /*Shift*/) {
     Grid.MouseWheel(Delta);
 }
 
+// The pointer left the list: the name it rested on last is not going to be
+// started from it, so its preroll goes. (Hidden by a start, the list keeps the
+// preroll that the start uses.)
+void frm_Play::Box_TVs_MouseLeave() {
+    if (!VideoListBox.Visible())
+        return;
+    Grid.Tm_Preroll.setEnabled(false);
+    WMPlayer->CancelPreroll();
+}
+
 void frm_Play::TurnPage(int16_t Step) {
     Grid.TurnPage(Step);
 }
 
-void frm_Play::ShowWholeCatalogue() {
-    Grid.setRows({catalogue::Count, [](int position) { return position; }, catalogue::Name});
-}
-
 void frm_Play::ChannelChosen(int index) {
-    mMMS::SelectedIndex = int16_t(index);
+    mMMS::SelectedIndex = index;
     mMMS::SelectedChannel = catalogue::Entry(index);
     List_Menu_Click();
 }

@@ -74,35 +74,35 @@ Box ItemMarkBox(TwipPoint cell) {
     return markBox(cell, 4);
 }
 
-int16_t EntryIndex(int16_t page, int16_t pageSize, int16_t position) {
-    return Checked16(Checked16(Checked16(page - 1) * pageSize) + position);
+// Page numbers are 16-bit; positions in the list are 32-bit (a list may hold
+// more than 32767 channels), and no product of two 16-bit numbers leaves 32 bits.
+int32_t EntryIndex(int16_t page, int16_t pageSize, int16_t position) {
+    return int32_t(Checked16(page - 1)) * pageSize + position;
 }
 
-int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize) {
-    return Checked16(pageLast - Checked16(Checked16(page - 1) * pageSize));
+int32_t PositionsOnPage(int32_t pageLast, int16_t page, int16_t pageSize) {
+    return pageLast - int32_t(Checked16(page - 1)) * pageSize;
 }
 
 int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count) {
-    const int16_t n = Checked16(count);
-    if (Checked16(int(Checked16(page - 1)) * pageSize) < n)
+    if (int64_t(Checked16(page - 1)) * pageSize < count)
         return page;
     checkDivisor(pageSize);
-    // The last page: none of these steps can leave 16 bits.
-    const int16_t r = int16_t(n % pageSize);
-    const int16_t full = int16_t((n - r) / pageSize);
-    return r > 0 ? int16_t(full + 1) : full;
+    const int r = count % pageSize;
+    const int full = (count - r) / pageSize;
+    return Checked16(r > 0 ? full + 1 : full);
 }
 
-int16_t PageHolding(int16_t index, int16_t pageSize, int16_t page) {
+int16_t PageHolding(int32_t index, int16_t pageSize, int16_t page) {
     if (pageSize <= 0)
         return page;
     return Checked16((index - 1) / pageSize + 1);
 }
 
-bool PreviousPageEnabled(int16_t pageFirst) {
+bool PreviousPageEnabled(int32_t pageFirst) {
     return pageFirst != 1;
 }
-bool NextPageEnabled(int16_t pageLast, int count) {
+bool NextPageEnabled(int32_t pageLast, int count) {
     return pageLast < count;
 }
 

@@ -59,25 +59,26 @@ bool InZone(TwipPoint origin, float x, float y);
 Box LinkMarkBox(TwipPoint anchor);
 Box ItemMarkBox(TwipPoint cell);
 
-// Page arithmetic, 16-bit and checked (OverflowError).
+// Page arithmetic: page numbers 16-bit and checked (OverflowError), places in the list 32-bit.
 // Catalogue index of `position` on page `page`.
-int16_t EntryIndex(int16_t page, int16_t pageSize, int16_t position);
+int32_t EntryIndex(int16_t page, int16_t pageSize, int16_t position);
 // How many names the page drawn holds, from its last catalogue index.
-int16_t PositionsOnPage(int16_t pageLast, int16_t page, int16_t pageSize);
+int32_t PositionsOnPage(int32_t pageLast, int16_t page, int16_t pageSize);
 // `page` when it still starts on one of the `count` catalogue entries,
 // otherwise the last page of `pageSize` entries (16-bit arithmetic).
 int16_t PageWithinCatalogue(int16_t page, int16_t pageSize, int count);
 // The page of `pageSize` entries that holds catalogue entry `index` (from 1);
 // `page` itself when pages hold no entries (`pageSize` 0 or less).
-int16_t PageHolding(int16_t index, int16_t pageSize, int16_t page);
+int16_t PageHolding(int32_t index, int16_t pageSize, int16_t page);
 
-bool PreviousPageEnabled(int16_t pageFirst);
-bool NextPageEnabled(int16_t pageLast, int count);
+bool PreviousPageEnabled(int32_t pageFirst);
+bool NextPageEnabled(int32_t pageLast, int count);
 
 // What the pointer handling needs to know of the page drawn.
 struct PageState {
     float canvasWidth = 0, canvasHeight = 0;
-    int16_t pageColumns = 0, pageSize = 0, currentPage = 0, pageFirst = 0, pageLast = 0;
+    int16_t pageColumns = 0, pageSize = 0, currentPage = 0;
+    int32_t pageFirst = 0, pageLast = 0;
     int count = 0;  // catalogue entries
 };
 

@@ -12,6 +12,9 @@ namespace forms {
 
 using MouseHandler = std::function<void(int16_t Button, int16_t Shift, float X, float Y)>;
 using KeyHandler = std::function<void(int16_t KeyCode, int16_t Shift)>;
+// Text typed: the printable text of a key press (after its KeyDown), or what an
+// input method committed (Chinese typed with fcitx or ibus).
+using TextHandler = std::function<void(const QString& Text)>;
 // A turn of the mouse wheel: Delta in eighths of a degree, positive away from the user (up).
 using WheelHandler = std::function<void(int16_t Delta, int16_t Shift)>;
 

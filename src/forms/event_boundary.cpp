@@ -2,6 +2,7 @@
 
 #include "forms/qt_input.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
@@ -29,36 +30,66 @@ void FireOn(const QWidget* widget, const char* event, const std::function<void()
     Fire(handler.toUtf8().constData(), body);
 }
 
+// The text a key press types, or none.
+static QString TypedText(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const QString text = event.text();
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return {};
+    return text;
+}
+
+bool FireKeyPress(const QWidget* widget, const QKeyEvent& event, const KeyHandler& down, const TextHandler& press) {
+    if (!down && !press)
+        return false;
+    if (down) {
+        const int16_t key = KeyCode(event);
+        const int16_t shift = ShiftCode(event.modifiers());
+        FireOn(widget, "KeyDown", [&] { down(key, shift); });
+    }
+    if (const QString text = TypedText(event); press && !text.isEmpty())
+        FireOn(widget, "KeyPress", [&] { press(text); });
+    return true;
+}
+
+void FireCommit(const QWidget* widget, const QInputMethodEvent& event, const TextHandler& press) {
+    if (press && !event.commitString().isEmpty())
+        FireOn(widget, "KeyPress", [&] { press(event.commitString()); });
+}
+
 namespace {
 // Lives as long as the widget it watches (its child).
 class KeyWatch : public QObject {
 public:
-    KeyWatch(QWidget& widget, const char* name, KeyHandler handler)
-        : QObject(&widget), name_(name), handler_(std::move(handler)) {
+    KeyWatch(QWidget& widget, KeyHandler down, TextHandler press)
+        : QObject(&widget), down_(std::move(down)), press_(std::move(press)) {
+        widget.setAttribute(Qt::WA_InputMethodEnabled);
         widget.installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        const int16_t code = KeyCode(key);
-        if (code == 0)
-            return false;
-        const int16_t shift = ShiftCode(key.modifiers());
-        Fire(name_, [&] { handler_(code, shift); });
-        return true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress)
+            return FireKeyPress(widget, static_cast<const QKeyEvent&>(*event), down_, press_);
+        if (event->type() == QEvent::InputMethod) {
+            FireCommit(widget, static_cast<const QInputMethodEvent&>(*event), press_);
+            return true;
+        }
+        return false;
     }
 
 private:
-    const char* name_;
-    KeyHandler handler_;
+    KeyHandler down_;
+    TextHandler press_;
 };
 }  // namespace
 
-void RaiseKeyDown(QWidget& widget, const char* name, KeyHandler handler) {
-    new KeyWatch(widget, name, std::move(handler));
+void RaiseKeys(QWidget& widget, const QString& name, KeyHandler down, TextHandler press) {
+    widget.setObjectName(name);
+    new KeyWatch(widget, std::move(down), std::move(press));
 }
 
 int ReportedErrors() {

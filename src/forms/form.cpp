@@ -19,6 +19,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAcceptDrops(true);  // taken only while the form has a DragDrop handler
+        setAttribute(Qt::WA_InputMethodEnabled);
         QPalette palette;
         palette.setColor(QPalette::Window, Qt::black);
         setPalette(palette);
@@ -32,14 +33,9 @@ protected:
         if (e->type() == QEvent::WindowStateChange)
             resized();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        const int16_t key = KeyCode(*e);
-        const int16_t shift = ShiftCode(e->modifiers());
-        FireOn(this, "KeyDown", [&] {
-            if (form_.KeyDown)
-                form_.KeyDown(key, shift);
-        });
-    }
+    void keyPressEvent(QKeyEvent* e) override { FireKeyPress(this, *e, form_.KeyDown, form_.KeyPress); }
+    // Text from an input method reaches the window whichever of its panels has the focus.
+    void inputMethodEvent(QInputMethodEvent* e) override { FireCommit(this, *e, form_.KeyPress); }
     void closeEvent(QCloseEvent*) override { form_.UnloadForm(); }
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (form_.DragDrop && !DroppedSource(*e->mimeData()).isEmpty())

@@ -25,6 +25,7 @@ public:
     std::function<void()> Resize;
     std::function<void(int16_t& Cancel)> Unload;
     KeyHandler KeyDown;
+    TextHandler KeyPress;
     // A file or an address dropped anywhere on the window: a local path, or
     // the address as text. The window accepts drops only while it is set.
     std::function<void(const QString& Source)> DragDrop;

@@ -25,6 +25,7 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);  // text typed with an input method, for KeyPress
     }
 
     // The canvas holds `ratio` device pixels per logical pixel, so what is
@@ -96,14 +97,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        if (!box_.KeyDown) {
+        if (!FireKeyPress(this, *e, box_.KeyDown, box_.KeyPress))
             e->ignore();  // the container's handler takes it
-            return;
-        }
-        const int16_t key = KeyCode(*e);
-        const int16_t shift = ShiftCode(e->modifiers());
-        FireOn(this, "KeyDown", [&] { box_.KeyDown(key, shift); });
     }
+    void inputMethodEvent(QInputMethodEvent* e) override { FireCommit(this, *e, box_.KeyPress); }
 
 private:
     void pointer(QMouseEvent* e, const MouseHandler& handler, const char* name, int16_t button) {
@@ -172,6 +169,14 @@ QString PictureBox::FitText(const QString& text, float width) const {
     if (metrics.horizontalAdvance(text) <= pixels)
         return text;
     return metrics.elidedText(text, Qt::ElideRight, pixels);
+}
+
+float PictureBox::TextWidth(const QString& text) const {
+    auto* s = static_cast<Surface*>(widget_);
+    QFont font(DefaultFontFamily);
+    font.setPointSizeF(fontSize_);
+    const QFontMetricsF metrics(font, s->canvas.isNull() ? nullptr : &s->canvas);
+    return float(metrics.horizontalAdvance(text) * Screen::TwipsPerPixelX());
 }
 
 void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::optional<float> width,

@@ -36,6 +36,8 @@ public:
     // `text` as it fits into `width` twips when printed at the font size:
     // itself, or shortened at its end with "…".
     QString FitText(const QString& text, float width) const;
+    // How wide `text` prints at the font size, in twips.
+    float TextWidth(const QString& text) const;
     // The picture at (x, y): own size, or stretched into width x height; the
     // source rectangle (twips of the picture) defaults to the whole picture.
     void PaintPicture(const Picture& picture, float x, float y, std::optional<float> width = {},
@@ -58,6 +60,7 @@ public:
     WheelHandler MouseWheel;
     std::function<void()> MouseLeave;  // the pointer left the canvas
     KeyHandler KeyDown;
+    TextHandler KeyPress;
 
 private:
     class Surface;

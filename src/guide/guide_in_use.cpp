@@ -4,8 +4,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/playlist_source.h"
 
-#include <QStandardPaths>
-
 namespace guide {
 
 Lineup LineupInUse() {
@@ -30,10 +28,6 @@ GuideSources SourcesInUse() {
             return {{given}, catalogue::Origin::Local};
     return {header.guideSources,
             catalogue::IsNetworkSource(header.source) ? catalogue::Origin::Network : catalogue::Origin::Local};
-}
-
-QString CacheFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/livetv");
 }
 
 }  // namespace guide

@@ -1,6 +1,6 @@
 #pragma once
 // The programme guide of the catalogue in use: its channels as the guide
-// sees them, where its guides come from, and where their cache is kept.
+// sees them, and where its guides come from.
 // The built-in catalogue has no guide.
 #include "catalogue/playlist_parser.h"
 #include "guide/lineup.h"
@@ -23,8 +23,5 @@ struct GuideSources {
 // The guide given for the playlist in use (remembered with it), else the
 // guides its header names.
 GuideSources SourcesInUse();
-
-// $XDG_CACHE_HOME/livetv (~/.cache/livetv by default).
-QString CacheFolder();
 
 }  // namespace guide

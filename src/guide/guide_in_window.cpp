@@ -13,6 +13,7 @@
 #include "guide/guide_cache.h"
 #include "playback/status_timer.h"
 #include "system/trace.h"
+#include "system/user_folders.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -81,7 +82,7 @@ void frm_Play::StartGuide() {
     GuideFrom = guide::SourcesInUse();
     if (GuideFrom.sources.isEmpty())
         return;
-    GuideCachePath = guide::CachePath(guide::CacheFolder(), catalogue::Header().source, GuideFrom.sources);
+    GuideCachePath = guide::CachePath(os::CacheFolder(), catalogue::Header().source, GuideFrom.sources);
     GuideCache.read(GuideCachePath, GuideLineup);
     ReadGuide();
 }
@@ -166,7 +167,12 @@ QString frm_Play::GuideCaption(int index) const {
     return guide::NowNextCaption(NowNextOf(index));
 }
 
-void frm_Play::HoldGuideCaption(int index) {
-    if (const QString caption = GuideCaption(index); !caption.isEmpty())
-        HoldCaption(*this, caption, GuideCaptionMs);
+void frm_Play::HoldStartCaption(int index, const QString& Lead) {
+    const QString onNow = GuideCaption(index);
+    if (onNow.isEmpty()) {
+        if (!Lead.isEmpty())
+            HoldCaption(*this, Lead);
+        return;
+    }
+    HoldCaption(*this, Lead.isEmpty() ? onNow : Lead + QStringLiteral(" · ") + onNow, GuideCaptionMs);
 }

@@ -3,7 +3,7 @@
 // the window uses), and below it what plays a stream whatever the engine —
 // the stream's course (states, timeouts, reconnection), its clock and timing
 // per kind of stream, the status wording, where an HLS address starts, the
-// video view and the still picture of a channel without one. Only media/mpv/
+// video view and the still picture of a channel without one. Only its libmpv room
 // knows libmpv; nothing here knows the window or a form control, and keys
 // pressed on the picture reach the window through the form runtime, not
 // through the player.

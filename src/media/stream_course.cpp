@@ -4,6 +4,7 @@
 #include "system/trace.h"
 
 #include <QtGlobal>
+#include <algorithm>
 
 namespace media {
 namespace {
@@ -71,6 +72,9 @@ void StreamCourse::setPrerolling(bool on) {
         return;
     prerolling_ = on;
     engine_.setSpare(on);
+    // A preroll still connecting when it is started counts its time from the start, not from the rest.
+    if (!on && phase_ == Phase::Connecting)
+        startConnectAlarm();
     if (!on) {
         trace(QStringLiteral("state %1").arg(state_));
         trace(QStringLiteral("status ") + status_);
@@ -102,7 +106,8 @@ void StreamCourse::load() {
     halt();
     load_ = engine_.load(address_, kind_);
     phase_ = Phase::Connecting;
-    connectAlarm_->start(timing_.connectTimeout);
+    answered_ = false;
+    startConnectAlarm();
     trace(QStringLiteral("load %1").arg(load_));
     refresh();
 }
@@ -239,6 +244,18 @@ int StreamCourse::bitRate() const {
 void StreamCourse::loadRefused(StreamError error) {
     if (phase_ == Phase::Connecting)
         streamLost(ReasonOf(error));
+}
+
+void StreamCourse::startConnectAlarm() {
+    connectAlarm_->start(answered_ ? timing_.connectTimeout : std::min(timing_.answerTimeout, timing_.connectTimeout));
+}
+
+void StreamCourse::answered() {
+    if (phase_ != Phase::Connecting || answered_)
+        return;
+    answered_ = true;
+    trace(QStringLiteral("answered"));
+    startConnectAlarm();
 }
 
 void StreamCourse::loaded() {

@@ -63,6 +63,7 @@ public:
     std::function<void()> changed;
 
     void loadRefused(StreamError error) override;
+    void answered() override;
     void loaded() override;
     void tracksFound(bool video, bool audio) override;
     void firstFrame(Track track) override;
@@ -76,6 +77,8 @@ public:
 private:
     void trace(const QString& event) const;
     void load();  // one attempt at the address
+    // The connect alarm from now: the time for the first answer, or once it came the time for the header.
+    void startConnectAlarm();
     void onStarted();
     void videoLate();
     void streamLost(StatusReason why);
@@ -92,6 +95,7 @@ private:
     bool prerolling_ = false;
     QString address_;
     StreamKind kind_ = StreamKind::Other;
+    bool answered_ = false;  // the server's first answer came during this attempt
     Phase phase_ = Phase::Idle;
     StatusReason reason_ = StatusReason::None;  // why it ended
     uint64_t load_ = 0;                         // the engine's serial of the current load

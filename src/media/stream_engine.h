@@ -59,6 +59,8 @@ public:
     virtual ~StreamFacts() = default;
     // The engine refused the address, or could not open it.
     virtual void loadRefused(StreamError error) = 0;
+    // The server answered (an HLS playlist arrived); the header may take longer.
+    virtual void answered() = 0;
     // The stream's header is read and data flows.
     virtual void loaded() = 0;
     // Which tracks the stream plays, once after loaded (at any time before or

@@ -9,7 +9,10 @@
 void frm_Play::List_Menu_Click() {
     if (mMMS::SelectedChannel.isEmpty())
         return;
+    // Whatever ended before is over: nothing covers the new channel's picture.
     DismissEndReason();
+    EndReasonPending = false;
+    VideoStopBox.setVisible(false);
 
     for (int row = 0; row < int(ToolButtons.size()); ++row) {
         std::array<QString, 5>& button = ToolButtons[size_t(row)];
@@ -32,7 +35,17 @@ void frm_Play::List_Menu_Click() {
     // The player starts by itself once it has the address; a channel without
     // a picture of its own shows its name instead.
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
+    StartedName = chosen.name;
+    // The channel before this one, for the recall, and what is kept for the next start.
+    if (mMMS::SelectedIndex != PlayedIndex) {
+        PreviousIndex = PlayedIndex;
+        PlayedIndex = mMMS::SelectedIndex;
+    }
+    Memory.previousChannel = PreviousIndex > 0 ? catalogue::KeyOf(PreviousIndex) : catalogue::ChannelKey{};
+    Memory.lastChannel = {chosen.address, chosen.name};
+    Memory.page = Grid.CurrentPage;
+    Memory.save();
     WMPlayer->setStillCaption(chosen.name);
     WMPlayer->setURL(chosen.address);
-    HoldGuideCaption(mMMS::SelectedIndex);
+    HoldStartCaption(mMMS::SelectedIndex);
 }

@@ -15,10 +15,13 @@ constexpr int KeyPrerollMs = 10000;
 // The catalogue entry `step` places after entry `index` (before it for a
 // negative step) among `count` entries, wrapping at both ends; from none
 // (index 0) the first entry is the next one and the last the previous one.
-int16_t SteppedIndex(int16_t index, int step, int count);
+int SteppedIndex(int index, int step, int count);
 
 // What the caption shows when a key changes the channel: "12 河北体育频道".
-QString ChannelCaption(int16_t index);
+QString ChannelCaption(int index);
+
+// How long after the last digit a typed channel number starts its channel.
+constexpr int ChannelNumberMs = 1500;
 
 // Starts the channel `step` places from the one last chosen (1 next, -1
 // previous) as a click on its name would, without showing the list, and

@@ -31,6 +31,10 @@ QString RewriteBitRate(const QString& status) {
     return text + QString::number(kilobytes) + QLatin1Char(' ') + KilobytesPerSecond;
 }
 
+QString ConnectingCaption(const QString& name, const QString& status) {
+    return name + QStringLiteral("：") + status;
+}
+
 QString ClockText(int hour, int minute, int second) {
     return QStringLiteral("%1:%2:%3").arg(hour).arg(minute).arg(second);
 }

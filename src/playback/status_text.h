@@ -9,6 +9,9 @@
 // it, and a rate whose eighth does not fit 16 bits come back unchanged.
 QString RewriteBitRate(const QString& status);
 
+// The caption while a channel connects: its name, then the player's status ("湖南卫视：正在连接…").
+QString ConnectingCaption(const QString& name, const QString& status);
+
 // "H:M:S", each a plain decimal number without leading zeros (9:5:7).
 QString ClockText(int hour, int minute, int second);
 // The clock text of the current local time, each number read anew.

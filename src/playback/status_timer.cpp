@@ -28,6 +28,12 @@ void HoldCaption(frm_Play& form, const QString& text, int ms) {
     form.CaptionHoldTicks = (ms + TickMilliseconds - 1) / TickMilliseconds;
 }
 
+void frm_Play::ShowNotice(const QString& text) {
+    CatalogueNotice = text;
+    if (!text.isEmpty())
+        HoldCaption(*this, text);
+}
+
 void WakeToolBar(frm_Play& form) {
     form.IdleTicks = 0;
     form.ToolBar.setTop(0);
@@ -66,8 +72,12 @@ void frm_Play::Tm_Play_Timer() {
 
     if (CaptionHoldTicks > 0)
         --CaptionHoldTicks;  // a held text stays a while
+    else if (!CatalogueNotice.isEmpty() && state == media::psUndefined)
+        lbl_Caption.setCaption(CatalogueNotice);  // no channel has anything to say yet
+    else if (state == media::psTransitioning && !StartedName.isEmpty())
+        lbl_Caption.setCaption(ConnectingCaption(StartedName, WMPlayer->status()));
     else
-        lbl_Caption.setCaption(CatalogueNotice.isEmpty() ? RewriteBitRate(WMPlayer->status()) : CatalogueNotice);
+        lbl_Caption.setCaption(RewriteBitRate(WMPlayer->status()));
     lbl_Time.setCaption(ClockText());
 
     // How long the pointer has rested.

@@ -239,8 +239,8 @@ TEST_F(EngineTest, KeysOnThePictureRaiseKeyDown) {
     QWidget* view = box.widget()->findChildren<QWidget*>().value(0);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(player->view(), view);
-    forms::RaiseKeyDown(*view, "WMPlayer_KeyDown",
-                        [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); });
+    forms::RaiseKeys(*view, QStringLiteral("WMPlayer"),
+                     [&](int16_t KeyCode, int16_t Shift) { keys.emplace_back(KeyCode, Shift); });
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;

@@ -90,7 +90,7 @@ TEST_F(DebianPackage, DependsOnTheLibrariesItLinks) {
     for (const char* dependency : {"libmpv2", "libqt6widgets6", "libqt6dbus6", "libxss1", "fonts-wqy-zenhei"})
         EXPECT_TRUE(depends.contains(dependency)) << dependency << " in " << depends.toStdString();
     // The web links fall back to xdg-open.
-    EXPECT_EQ(field("Recommends"), "xdg-utils");
+    EXPECT_EQ(field("Recommends"), "xdg-utils, fonts-noto-color-emoji");
     for (const char* path : {"/usr/bin/livetv", "/usr/share/applications/livetv.desktop",
                              "/usr/share/icons/hicolor/scalable/apps/livetv.svg", "/usr/share/man/man1/livetv.1.gz",
                              "/usr/share/doc/livetv/copyright", "/usr/share/doc/livetv/changelog.gz"})

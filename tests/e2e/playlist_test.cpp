@@ -4,6 +4,7 @@
 // on its name, at once from the preroll; the wheel turns its pages, the
 // playlist is remembered for the next start; an ASX file plays; and playlists that cannot be read end the program with
 // status 2 and one line, before any window.
+#include "catalogue/playlist_source.h"
 #include "support/fixed_http_server.h"
 #include "support/media_http_server.h"
 #include "support/stream_server.h"
@@ -54,11 +55,11 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
     FixedHttpServer http;
     ASSERT_TRUE(http.ok());
     http.serve("page.html", 200, "<!DOCTYPE html><html><body>hello</body></html>", "text/html");
-    http.serve("big.m3u", 200, "#EXTM3U\n" + QByteArray(17 * 1024 * 1024, '#'));
+    http.serve("big.m3u", 200, "#EXTM3U\n" + QByteArray(catalogue::MaxPlaylistBytes + 1024, '#'));
     const QString binary = write(dir, "binary.m3u", QByteArray("\x00\x01\x02\xff\xfe garbage \x00", 14));
     const QString empty = write(dir, "empty.m3u", "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
     QFile large(dir.filePath("large.m3u"));
-    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(17 * 1024 * 1024));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(catalogue::MaxPlaylistBytes + 1024));
     large.close();
     // A local list may name local files.
     const LivetvRun local = Livetv({"--playlist", empty, "--channels"}, config.path());
@@ -76,10 +77,10 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
         {dir.filePath("missing.m3u"), "no such file"},
         {dir.path(), "not a file"},
         {binary, "not a playlist"},
-        {large.fileName(), "larger than 16 MiB"},
+        {large.fileName(), "larger than 128 MiB"},
         {http.url("missing.m3u"), "HTTP 404"},
         {http.url("page.html"), "not a playlist"},
-        {http.url("big.m3u"), "larger than 16 MiB"},
+        {http.url("big.m3u"), "larger than 128 MiB"},
         {QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(UnusedPort()), "refused"},
     };
     for (const Case& c : cases) {

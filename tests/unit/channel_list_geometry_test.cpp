@@ -93,8 +93,11 @@ TEST(ChannelListGeometry, PageArithmetic) {
     EXPECT_EQ(PositionsOnPage(10, 1, 10), 10);
     EXPECT_EQ(PositionsOnPage(0, 1, 0), 0);
     EXPECT_EQ(PositionsOnPage(-7, 1, -7), -7);
-    EXPECT_THROW(EntryIndex(5000, -7, 1), forms::OverflowError);
-    EXPECT_THROW(EntryIndex(1000, 50, 1), forms::OverflowError);
+    // Places in the list are 32-bit: a list of 200 000 channels has a place 49 951.
+    EXPECT_EQ(EntryIndex(1000, 50, 1), 49951);
+    EXPECT_EQ(EntryIndex(5000, -7, 1), -34992);
+    EXPECT_EQ(PositionsOnPage(200000, 4000, 50), 50);
+    EXPECT_THROW(EntryIndex(-32768, 50, 1), forms::OverflowError);  // page numbers stay 16-bit
 
     EXPECT_FALSE(PreviousPageEnabled(1));
     EXPECT_TRUE(PreviousPageEnabled(11));

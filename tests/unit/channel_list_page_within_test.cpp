@@ -23,10 +23,11 @@ TEST(PageWithinCatalogue, BringsAPageBeyondTheCatalogueBackToTheLastPage) {
         EXPECT_EQ(PageWithinCatalogue(c.page, c.pageSize, c.count), c.shown) << c.page << " " << c.pageSize;
 }
 
-TEST(PageWithinCatalogue, RaisesOverflowWhenTheFirstEntryOfThePageLeavesSixteenBits) {
-    EXPECT_THROW(PageWithinCatalogue(1000, 50, 27), forms::OverflowError);
+TEST(PageWithinCatalogue, RaisesOverflowOnlyWhenThePageNumberLeavesSixteenBits) {
+    EXPECT_EQ(PageWithinCatalogue(1000, 50, 27), 1);  // its first place, 49 951, is counted in 32 bits
+    EXPECT_EQ(PageWithinCatalogue(4000, 50, 200000), 4000);
+    EXPECT_EQ(PageWithinCatalogue(4001, 50, 200000), 4000);
     EXPECT_THROW(PageWithinCatalogue(-32768, 1, 27), forms::OverflowError);
-    EXPECT_EQ(PageWithinCatalogue(656, 50, 27), 1);  // 655 x 50 = 32750 still fits
 }
 
 TEST(PageHolding, ThePageOfAnEntryOrThePageItselfWhenPagesHoldNoEntries) {

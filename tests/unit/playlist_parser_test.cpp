@@ -235,20 +235,26 @@ TEST(PlaylistParser, Asx) {
     EXPECT_EQ(p.warnings.size(), 2);  // one malformed, one refused
 }
 
-TEST(PlaylistParser, AtMost32767Channels) {
-    QByteArray text = "#EXTM3U\n";
-    for (int i = 1; i <= 32768; ++i)
-        text += "#EXTINF:-1,C" + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + "\n";
-    const ParsedPlaylist p = parse(text);
-    ASSERT_EQ(p.channels.size(), size_t(catalogue::MaxChannels));
-    EXPECT_EQ(p.channels.back().name, "C32767");
-    ASSERT_EQ(p.warnings.size(), 1);
-    EXPECT_TRUE(p.warnings[0].contains("32767")) << p.warnings[0].toStdString();
+TEST(PlaylistParser, BigListsOpenWholeUpToTheirLimit) {
+    // 200 000 channels with attributes, as providers' lists come: all kept.
+    QByteArray big = "#EXTM3U\n";
+    for (int i = 1; i <= 200000; ++i)
+        big += "#EXTINF:-1 tvg-id=\"c" + QByteArray::number(i) + "\" group-title=\"G" + QByteArray::number(i % 50) +
+               "\",C" + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + "\n";
+    const ParsedPlaylist all = parse(big);
+    ASSERT_EQ(all.channels.size(), 200000u);
+    EXPECT_EQ(all.channels.back().name, "C200000");
+    EXPECT_TRUE(all.warnings.isEmpty());
 
-    QByteArray exact = "#EXTM3U\n";
-    for (int i = 1; i <= 32767; ++i)
-        exact += "http://h/" + QByteArray::number(i) + "\n";
-    EXPECT_TRUE(parse(exact).warnings.isEmpty());
+    // Past the limit: the first ones and one line that says so.
+    QByteArray over = "#EXTM3U\n";
+    for (int i = 1; i <= catalogue::MaxChannels + 1; ++i)
+        over += "http://h/" + QByteArray::number(i) + "\n";
+    const ParsedPlaylist p = parse(over);
+    ASSERT_EQ(p.channels.size(), size_t(catalogue::MaxChannels));
+    EXPECT_EQ(p.channels.back().address, "http://h/" + QString::number(catalogue::MaxChannels));
+    ASSERT_EQ(p.warnings.size(), 1);
+    EXPECT_TRUE(p.warnings[0].contains(QString::number(catalogue::MaxChannels))) << p.warnings[0].toStdString();
 }
 
 TEST(PlaylistParser, Garbage) {

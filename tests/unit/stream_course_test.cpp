@@ -5,7 +5,9 @@
 #include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
 
 using namespace std::chrono_literals;
 using media::StreamEnd;
@@ -226,6 +228,48 @@ TEST_F(StreamCourse, AStreamThatNeverShowsAPictureAfterItsHeaderCountsAsBrokenAf
     EXPECT_EQ(course.playState(), media::psBuffering);
     clock.advance(1ms);
     EXPECT_EQ(course.status(), QStringLiteral("正在重连（1/3）…"));
+}
+
+// An HLS server that answers nothing is given up after the same 8 s as any
+// other; once its playlist arrived, the header has its longer allowance from
+// then. A preroll started by the user counts its time from the start.
+TEST_F(StreamCourse, AServerThatAnswersNothingIsGivenUpAfterTheFirstAnswersTimeWhateverItsKind) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds answerAt, prerollStartAt, givenUpAt;
+    };
+    for (const Case c : {
+             Case{"hls, no answer", -1ms, -1ms, 8000ms},
+             Case{"hls, playlist at 5 s", 5000ms, -1ms, 23000ms},
+             Case{"hls preroll started at 6 s, no answer", -1ms, 6000ms, 14000ms},
+             Case{"hls preroll started at 6 s, playlist at 3 s", 3000ms, 6000ms, 24000ms},
+         }) {
+        ManualClock time;
+        RecordingEngine hls{time};
+        media::StreamCourse stream{hls, time};
+        stream.setPrerolling(c.prerollStartAt >= 0ms);
+        stream.start(Address, media::StreamKind::Hls, media::HlsTiming);
+        auto now = 0ms;
+        auto advanceTo = [&](std::chrono::milliseconds at) {
+            time.advance(at - now);
+            now = at;
+        };
+        std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> events;
+        if (c.answerAt >= 0ms)
+            events.emplace_back(c.answerAt, [&] { stream.answered(); });
+        if (c.prerollStartAt >= 0ms)
+            events.emplace_back(c.prerollStartAt, [&] { stream.setPrerolling(false); });
+        std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [at, event] : events) {
+            advanceTo(at);
+            event();
+        }
+        advanceTo(c.givenUpAt - 1ms);
+        EXPECT_EQ(stream.playState(), media::psTransitioning) << c.name;
+        advanceTo(c.givenUpAt);
+        EXPECT_EQ(stream.playState(), media::psStopped) << c.name;
+        EXPECT_EQ(stream.status(), QStringLiteral("连接超时")) << c.name;
+    }
 }
 
 TEST_F(StreamCourse, APrerollEndsOnItsFirstBreakWithoutReconnecting) {

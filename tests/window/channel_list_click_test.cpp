@@ -34,8 +34,8 @@ TEST_F(ChannelList, PressesThatDoNothing) {
         float x, y;
         int16_t button;
     };
+    // (The right button on a name marks it a favourite.)
     const Case cases[] = {
-        {"right button on a name", 2, 600, 600, 2},
         {"middle button on a name", 2, 600, 600, 4},
         {"right button on the next link", 2, 5900, 5300, 2},
         {"middle button on the previous link", 2, 2900, 5300, 4},

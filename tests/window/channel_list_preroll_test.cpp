@@ -3,7 +3,11 @@
 #include "channel_list/preroll_dwell.h"
 #include "channel_list_fixture.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
 
 using namespace channel_list_test;
 using channel_list::Link;
@@ -14,7 +18,7 @@ namespace {
 struct WindowState {
     std::vector<std::array<QString, 5>> buttons;
     QString hover, selected;
-    int16_t index;
+    int index;
     bool listShown, stopShown;
     bool operator==(const WindowState&) const = default;
 };
@@ -157,4 +161,31 @@ TEST_F(ChannelListPreroll, ARealPointerRestPrerollsAfterTheDwell) {
     EXPECT_EQ(prerolls(), QStringList{Preroll(14)});
     pump(2 * channel_list::PrerollDwellMs);
     EXPECT_EQ(prerolls().size(), 1) << "one preroll per rest";
+}
+
+// The list follows the pointer when it comes back: shown again, it marks the
+// name under the pointer at once; left by the pointer, it drops the preroll
+// its last rest asked for.
+TEST_F(ChannelListPreroll, TheListShownAgainMarksTheNameUnderThePointerAndLeavingItDropsThePreroll) {
+    threePages(1);
+    moveOnto(4);
+    dwellEnds();
+    ASSERT_EQ(prerolls(), QStringList{Preroll(4)});
+
+    // The pointer leaves the list: the preroll goes, and no rest is pending.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form->Box_TVs.widget(), &leave);
+    EXPECT_EQ(player->calls.last(), "cancel-preroll");
+    EXPECT_FALSE(form->Grid.Tm_Preroll.Enabled());
+
+    // Click the name, open the list again with the pointer where it was: the name is green at once.
+    form->Box_TVs_MouseDown(1, 0, float(cell(4).X + 100), float(cell(4).Y + 100));
+    ASSERT_FALSE(form->VideoListBox.Visible());
+    QWidget* canvas = form->Box_TVs.widget();
+    const float tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
+    QCursor::setPos(canvas->mapToGlobal(QPoint(int((cell(4).X + 100) / tx), int((cell(4).Y + 100) / ty))));
+    form->tolTVList_Click(0);
+    ASSERT_TRUE(form->VideoListBox.Visible());
+    EXPECT_EQ(form->Grid.HoverItem, "Menu_4");
+    EXPECT_EQ(form->Box_TVs.Point(float(cell(4).X - 500), float(cell(4).Y)), long(channel_list::MarkColour));
 }

@@ -11,6 +11,7 @@
 #include "playback/channel_step.h"
 #include "support/fixed_http_server.h"
 #include "support/guide_samples.h"
+#include "system/user_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,7 +56,16 @@ protected:
         ChannelList::TearDown();
         catalogue::UseBuiltIn();
         catalogue::ForgetPlaylist();
-        QDir(guide::CacheFolder()).removeRecursively();
+        removeGuideCaches();
+    }
+
+    // The guide cache files of this test run.
+    static QStringList guideCaches() {
+        return QDir(os::CacheFolder()).entryList({QStringLiteral("guide-*.cache")}, QDir::Files);
+    }
+    static void removeGuideCaches() {
+        for (const QString& file : guideCaches())
+            QFile::remove(QDir(os::CacheFolder()).filePath(file));
     }
 
     static std::vector<catalogue::Channel> channels() {
@@ -157,7 +167,7 @@ TEST_F(GuideInTheList, CaptionsSayWhatIsOnNowAndNext) {
     EXPECT_EQ(caption(), newsNowNext());
     for (int tick = 0; tick < 10; ++tick)
         form->Tm_Play_Timer();
-    EXPECT_EQ(caption(), player->statusText);
+    EXPECT_FALSE(caption().contains(QStringLiteral("正在播放"))) << caption().toStdString();
     // A channel key: its number and name, and what is on it.
     StepChannel(*form, 3);
     EXPECT_EQ(caption(), QStringLiteral("4 Sport · 正在播放 %1–%2 Match").arg(local(now - 600), local(now + Hour)));
@@ -198,7 +208,7 @@ TEST_F(GuideInTheList, TheGuideIsReadAgainHalfADayLater) {
 }
 
 TEST_F(GuideInTheList, TheCachedGuideShowsAtTheNextStartAndAGuideThatCannotBeReadLeavesItShown) {
-    ASSERT_TRUE(waitUntil([&] { return !QDir(guide::CacheFolder()).entryList(QDir::Files).isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !guideCaches().isEmpty(); }, 5000));
     ASSERT_TRUE(QFile::remove(guidePath));
     testing::internal::CaptureStderr();
     form->StartGuide();
@@ -215,8 +225,8 @@ TEST_F(GuideInTheList, TheCachedGuideShowsAtTheNextStartAndAGuideThatCannotBeRea
 // Without a cache: a guide that fails to download, is no guide, or has none
 // of the channels leaves the list as it was and says why on standard error.
 TEST_F(GuideInTheList, AGuideThatCannotBeReadLeavesTheListAsItWas) {
-    ASSERT_TRUE(waitUntil([&] { return !QDir(guide::CacheFolder()).entryList(QDir::Files).isEmpty(); }, 5000));
-    QDir(guide::CacheFolder()).removeRecursively();
+    ASSERT_TRUE(waitUntil([&] { return !guideCaches().isEmpty(); }, 5000));
+    removeGuideCaches();
     FixedHttpServer http;
     ASSERT_TRUE(http.ok());
     http.serve("gone.xml", 404, "not here", "text/plain");

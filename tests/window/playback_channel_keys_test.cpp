@@ -17,7 +17,7 @@ constexpr int16_t PageUp = 33, PageDown = 34, Up = 38, Down = 40;
 // What a channel change leaves in the window, and what opening the list then shows.
 struct Left {
     std::vector<std::array<QString, 5>> buttons;
-    int16_t index;
+    int index;
     QString selected, url;
     bool listShown, stopShown;
     int16_t page;
@@ -95,7 +95,8 @@ TEST_F(ChannelKeys, TheKeyTableInEachState) {
         int16_t code;
         int step;
     };
-    // Left, Right, Home, End, Enter, Escape, Tab, a letter, a digit, F5: nothing.
+    // Left, Right, Home, End, Enter, Escape, Tab, a letter, a digit, F5: nothing
+    // (Escape closes a shown list: below).
     const Key keys[] = {{PageUp, -1}, {PageDown, 1}, {Up, -1}, {Down, 1}, {37, 0},  {39, 0},  {36, 0},
                         {35, 0},      {13, 0},       {27, 0},  {9, 0},    {'N', 0}, {'2', 0}, {116, 0}};
     for (From from : {From::Playing, From::Stopped, From::Connecting, From::List}) {
@@ -110,6 +111,13 @@ TEST_F(ChannelKeys, TheKeyTableInEachState) {
                 Left turned = before;
                 turned.page = int16_t(before.page + key.step);
                 EXPECT_EQ(left(), turned);
+                continue;
+            }
+            if (from == From::List && key.code == 27) {
+                // Escape closes the list back to the channel behind it, stopped by the list button.
+                EXPECT_EQ(player->calls, QStringList{"cancel-preroll"});
+                EXPECT_FALSE(form->VideoListBox.Visible());
+                EXPECT_TRUE(form->VideoStopBox.Visible());
                 continue;
             }
             if (from == From::List || key.step == 0) {
@@ -201,6 +209,7 @@ TEST_F(ChannelKeys, TheCaptionNamesTheChannelAMomentThenShowsTheStatusAgain) {
         form->Tm_Play_Timer();
         EXPECT_EQ(form->lbl_Caption.Caption(), "12 河北体育频道") << "tick " << i;
     }
+    player->state = media::psBuffering;
     player->statusText = "正在缓冲";
     form->Tm_Play_Timer();
     form->Tm_Play_Timer();

@@ -6,6 +6,7 @@
 #include "app/start_catalogue.h"
 #include "catalogue/catalogue.h"
 #include "channel_list/preroll_dwell.h"
+#include "playback/status_text.h"
 #include "channel_list_fixture.h"
 #include "catalogue/playlist_source.h"
 #include "support/fixed_http_server.h"
@@ -235,11 +236,11 @@ TEST_F(PlaylistOpening, ARememberedPlaylistThatFailsGivesTheBuiltInListAndSaysWh
     form->CatalogueNotice = start.notice;
     form->Tm_Play_Timer();
     EXPECT_EQ(form->lbl_Caption.Caption(), QStringLiteral("上次的播放列表无法打开（文件不存在），显示内置频道"));
-    // Until a channel starts.
+    // Until a channel starts: the caption then names it while it connects.
     threePages(1);
     pressOn(1);
     form->Tm_Play_Timer();
-    EXPECT_EQ(form->lbl_Caption.Caption(), player->statusText);
+    EXPECT_EQ(form->lbl_Caption.Caption(), ConnectingCaption(catalogue::Name(1), player->statusText));
 }
 
 TEST_F(PlaylistOpening, ARememberedPlaylistSlowToDownloadDoesNotHoldTheStart) {

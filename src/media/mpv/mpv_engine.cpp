@@ -207,6 +207,8 @@ uint64_t MpvEngine::load(const QString& address, StreamKind kind) {
             if (serial != serial_ || loadState_ != LoadState::Opening)
                 return;
             const std::optional<StreamError> failed = std::exchange(demuxerFailed_, std::nullopt);
+            if (!start.isEmpty())
+                facts_.answered();
             if (start.isEmpty())
                 refuse(StreamError::CannotConnect);
             else if (start != address)
