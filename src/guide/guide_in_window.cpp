@@ -21,7 +21,7 @@
 
 namespace {
 
-// How long the caption holds a started channel's now/next, and the guide's coverage.
+// How long the caption holds a started channel's now/next.
 constexpr int GuideCaptionMs = 5000;
 // The guide holds a day from when it was read: it is read again half-way.
 constexpr qint64 RereadSeconds = 12 * 3600;
@@ -103,7 +103,7 @@ void frm_Play::GuideLoader_Finished(const guide::SharedGuide& Read, const QStrin
     const int matched = Read->matchedCount();
     if (matched > 0 || Errors.isEmpty()) {
         traceCoverage(*Read);
-        HoldCaption(*this, guide::CoverageCaption(matched, Read->channelCount()), GuideCaptionMs);
+        ShowNotice(guide::CoverageCaption(matched, Read->channelCount()));
     }
     if (matched == 0) {
         if (Errors.isEmpty())

@@ -252,6 +252,7 @@ TEST_F(GuideInTheList, AGuideThatCannotBeReadLeavesTheListAsItWas) {
         catalogue::UsePlaylist(channels(), {folder.filePath("other.m3u"), {c.source}, {}});
         form->StartGuide();
         form->LoadTVPage(1);
+        form->ShowNotice(QString());  // the last guide's coverage is no longer the caption's
         form->lbl_Caption.setCaption(QString());
         const QImage before = shot();
         testing::internal::CaptureStderr();
