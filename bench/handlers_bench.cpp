@@ -11,10 +11,10 @@
 #include "catalogue/mMMS.h"
 #include "channel_list/page_geometry.h"
 #include "forms/application.h"
+#include "offscreen_screen.h"
 #include "support/scripted_player.h"
 
 #include <QApplication>
-#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -165,17 +165,9 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An offscreen screen of 1920 x 1080 pixels at 96 DPI (15 twips a pixel).
-    QTemporaryFile screens;
-    if (!screens.open())
+    const OffscreenScreen screen(ScreenWidth, ScreenHeight);
+    if (!screen.ok())
         return 1;
-    screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
-                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                      .arg(ScreenWidth)
-                      .arg(ScreenHeight)
-                      .toUtf8());
-    screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     QApplication app(argc, argv);
     forms::PrepareApplication();
 

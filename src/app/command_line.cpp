@@ -18,6 +18,9 @@ constexpr OptionHelp Options[] = {
     {"--playlist", "PATH|URL", false,
      "show the channels of an M3U/M3U8/ASX playlist file or http(s):// address; it is remembered and opened again at "
      "the next start"},
+    {"--epg", "PATH|URL", false,
+     "read the playlist's programme guide (XMLTV: plain, gzip or xz) from this file or http(s):// address instead of "
+     "the guides the playlist names; it is remembered with the playlist"},
     {"--builtin", "", false, "show the built-in channels for this run"},
     {"--forget-playlist", "", false, "forget the remembered playlist"},
     {"--channels", "", false, "print the channels in use (number, name, stream address) and exit"},
@@ -117,6 +120,12 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments) {
             result.playlist = value;
             continue;
         }
+        if (optionValue(arguments, i, QLatin1String("--epg"), value, missing)) {
+            if (missing || value.isEmpty())
+                return fail(QStringLiteral("--epg needs a guide file or an http(s):// address"));
+            result.guide = value;
+            continue;
+        }
         if (!optionValue(arguments, i, QLatin1String("--server"), value, missing))
             return fail(QStringLiteral("unknown argument \"%1\"").arg(argument.left(80)));
         if (missing)
@@ -130,5 +139,7 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments) {
     }
     if (result.builtIn && !result.playlist.isEmpty())
         return fail(QStringLiteral("--playlist and --builtin exclude each other"));
+    if (result.builtIn && !result.guide.isEmpty())
+        return fail(QStringLiteral("--epg and --builtin exclude each other: the built-in channels have no guide"));
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: `--server LETTER=HOST[:PORT]` (repeatable),
 // `--channels`, `--version`, `--help`, and which catalogue to start with:
-// `--playlist PATH|URL`, `--builtin`, `--forget-playlist`.
+// `--playlist PATH|URL`, `--builtin`, `--forget-playlist`, and the playlist's
+// programme guide: `--epg PATH|URL`.
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ struct CommandLineResult {
     QString playlist;             // --playlist: the playlist to open before the window
     bool builtIn = false;         // --builtin: the built-in catalogue for this run
     bool forgetPlaylist = false;  // --forget-playlist: the remembered playlist is forgotten
+    QString guide;                // --epg: the playlist's guide, in place of those it names
 };
 
 // Applies the options (server overrides go to the catalogue) or says why not.

@@ -32,6 +32,7 @@ void frm_Play::Form_Load() {
     WMPlayer->setSettingsVolume(80);
     WMPlayer->setRequestOptions(catalogue::Requests());
     TmPlay();
+    StartGuide();  // in the background: the list shows meanwhile
 }
 
 void frm_Play::Form_Unload(int16_t& /*Cancel*/) {

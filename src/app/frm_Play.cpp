@@ -47,7 +47,8 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
       Tm_Play(*this),
       Tm_KeyPreroll(*this),
       Grid(Box_TVs),
-      Tm_ChannelNumber(*this) {
+      Tm_ChannelNumber(*this),
+      Tm_GuideChange(*this) {
     setName("frm_Play");
     PlyerBox.setName("PlyerBox");
     VideoStopBox.setName("VideoStopBox");
@@ -105,6 +106,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
     Grid.Hovered = [this](int index) { ChannelHovered(index); };
     Grid.setFacts([this](int index) { return ChannelLookOf(index); });
+    Guide_Initialize();
     DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };
     Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {
         Box_TVs_MouseDown(Button, Shift, X, Y);

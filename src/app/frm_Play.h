@@ -10,11 +10,16 @@
 #include "forms/controls.h"
 #include "media/media_player.h"
 #include "forms/pointer.h"
+#include "guide/cache_keeper.h"
+#include "guide/guide.h"
+#include "guide/guide_in_use.h"
+#include "guide/guide_loader.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +85,17 @@ public:
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
     QObject PlaylistDownloads;  // owns the downloads under way: they end, unanswered, with the window
+    // ---- programme guide: the playlist's guides read in the background, the
+    // one read last kept in the cache for the next start ----
+    guide::SharedGuide ProgrammeGuide;   // of the catalogue in use (its lineup's indices); never null, empty at first
+    guide::Lineup GuideLineup;           // the channels it is read for
+    guide::GuideSources GuideFrom;       // where it is read from
+    QString GuideCachePath;              // where it is kept
+    qint64 GuideAskedAt = 0;             // when it was last asked for (UTC seconds): it is read again 12 h later
+    guide::Loader GuideLoader;           // reads it
+    guide::CacheKeeper GuideCache;       // reads and writes the cache file
+    forms::Timer Tm_GuideChange;         // when a programme ends: the page's now lines are drawn anew
+    std::function<qint64()> GuideClock;  // UTC milliseconds since the epoch (the system's; tests set their own)
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;
@@ -119,6 +135,27 @@ public:
     // knows something of channels.
     channel_list::ChannelLook ChannelLookOf(int index) const;
     QString HoverCaption(int index) const;
+
+    // guide/
+    void Guide_Initialize();
+    // A catalogue came into use: what was known of the last one's guide goes,
+    // its cached guide shows when it comes, and its guides are read anew.
+    void StartGuide();
+    void ReadGuide();  // in the background, from GuideFrom
+    void GuideLoader_Finished(const guide::SharedGuide& Read, const QStringList& Errors);
+    void GuideCache_Loaded(const guide::SharedGuide& Cached);
+    void Tm_GuideChange_Timer();
+    void ShowGuide(const guide::SharedGuide& Known);
+    void RedrawGuidePage();  // every cell of the page shown, the mark kept
+    void ArmGuideChange();
+    // What the guide says of channel `index` of the catalogue: the title on
+    // now, and "正在播放 …· 下一个 …"; empty when it knows nothing.
+    guide::NowNext NowNextOf(int index) const;
+    QString GuideNowLine(int index) const;
+    QString GuideCaption(int index) const;
+    // Channel `index` started: `Lead` (for a key, its number and name) and
+    // its now/next in the caption, for a few seconds.
+    void HoldStartCaption(int index, const QString& Lead = {});
 
     // catalogue/
     void Form_DragDrop(const QString& Source);

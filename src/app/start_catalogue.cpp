@@ -5,7 +5,25 @@
 #include "catalogue/playlist_source.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <optional>
+
+namespace {
+
+// The guide given with --epg as it is remembered: a path made absolute, an address as it is.
+QString guideSource(const QString& given) {
+    if (catalogue::IsNetworkSource(given) || given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return given;
+    return QFileInfo(given).absoluteFilePath();
+}
+
+// The guide given goes with the playlist remembered (in use, or still downloading).
+void rememberGuide(const CommandLineResult& options) {
+    if (!options.guide.isEmpty())
+        catalogue::RememberGuide(guideSource(options.guide));
+}
+
+}  // namespace
 
 StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, char** argv) {
     StartCatalogue start;
@@ -13,8 +31,11 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
         catalogue::ForgetPlaylist();
     const bool given = !options.playlist.isEmpty();
     const QString source = given || options.builtIn ? options.playlist : catalogue::RememberedPlaylist();
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        if (!options.guide.isEmpty())
+            start.messages << QStringLiteral("--epg: no playlist is in use, and the built-in channels have no guide");
         return start;
+    }
 
     // A download runs in an event loop, which needs an application object; the
     // window's own comes later.
@@ -28,6 +49,7 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
         catalogue::FetchPlaylistNow(source, holdsWindow ? RememberedPlaylistWaitMs : catalogue::PlaylistTimeoutMs);
     if (holdsWindow && fetched.timedOut) {
         start.pending = source;
+        rememberGuide(options);
         return start;
     }
     const catalogue::OpenedPlaylist opened = catalogue::UseFetchedPlaylist(fetched);
@@ -37,6 +59,7 @@ StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, ch
             start.messages << QStringLiteral("playlist: ") + warning;
         if (given)
             catalogue::RememberPlaylist(fetched.source);
+        rememberGuide(options);
         return start;
     }
     // One line: the reason, and what was left out when that is why nothing remains.

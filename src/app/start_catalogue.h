@@ -20,5 +20,6 @@ struct StartCatalogue {
 constexpr int RememberedPlaylistWaitMs = 2000;
 
 // Puts the start catalogue in use. A playlist given that opens is remembered;
-// one that fails leaves the remembered one as it was.
+// one that fails leaves the remembered one as it was. A guide given (--epg)
+// is remembered with the playlist in use.
 StartCatalogue OpenStartCatalogue(const CommandLineResult& options, int argc, char** argv);

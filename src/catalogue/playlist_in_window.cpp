@@ -2,8 +2,8 @@
 // window, or the playlist remembered from the last run when its download took
 // longer than the start may wait (the built-in catalogue is shown meanwhile).
 // It is read while the window works (a download never blocks it) and, when it
-// names channels, shown in the list; a dropped one is remembered for the next
-// start. A failed one changes nothing. Only the playlist asked for last is
+// names channels, shown in the list (its programme guide read anew); a dropped
+// one is remembered for the next start. A failed one changes nothing. Only the playlist asked for last is
 // heard: a slow answer never replaces a newer choice.
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
@@ -35,6 +35,7 @@ void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
             }
             if (!Remembered)
                 catalogue::RememberPlaylist(fetched.source);
+            StartGuide();  // before the list is drawn: the last playlist's guide goes
             WMPlayer->setRequestOptions(catalogue::Requests());
             mMMS::SelectedChannel.clear();
             mMMS::SelectedIndex = 0;

@@ -135,15 +135,6 @@ bool isKey(QStringView key, const char* name) {
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// A time shift in hours ("2", "-1.5", "+8"); nothing when it is no number or beyond a day.
-std::optional<double> shiftHours(QStringView value) {
-    bool ok = false;
-    const double hours = value.trimmed().toString().remove(QLatin1Char('+')).toDouble(&ok);
-    if (!ok || !std::isfinite(hours) || std::abs(hours) > 24)
-        return std::nullopt;
-    return hours;
-}
-
 // "#EXTINF:<duration> key="value" …,<name>": the attributes and the name;
 // nothing when a quote is never closed.
 std::optional<Channel> parseExtInf(QStringView info) {
@@ -163,7 +154,7 @@ std::optional<Channel> parseExtInf(QStringView info) {
         else if (isKey(key, "tvg-chno"))
             channel.tvgChno = cleanName(value);
         else if (isKey(key, "tvg-shift"))
-            channel.tvgShift = shiftHours(value);
+            channel.tvgShift = ParseShift(value);
         else if (isKey(key, "group-title"))
             channel.groupTitle = cleanName(value);
     });
@@ -179,11 +170,10 @@ void parseHeader(QStringView header, ParsedPlaylist& playlist) {
     qsizetype i = 0;
     readAttributes(header, i, [&](QStringView key, QStringView value) {
         if (isKey(key, "x-tvg-url") || isKey(key, "url-tvg")) {
-            for (QStringView source : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                if (const QString s = source.trimmed().toString(); !s.isEmpty() && !hasControl(s))
-                    playlist.guideSources << s;
+            playlist.guideSources << GuideAddresses(value);
+            playlist.guideSources.removeDuplicates();  // both attributes may name the same guide
         } else if (isKey(key, "tvg-shift")) {
-            playlist.tvgShift = shiftHours(value);
+            playlist.tvgShift = ParseShift(value);
         }
     });
 }
@@ -408,6 +398,24 @@ QString AcceptedAddress(const QString& text, Origin origin) {
                        : scheme + text.mid(colon);
     }
     return {};
+}
+
+std::optional<double> ParseShift(QStringView text) {
+    bool ok = false;
+    const double hours = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(hours) || std::abs(hours) > 24)
+        return std::nullopt;
+    return hours;
+}
+
+QStringList GuideAddresses(QStringView attribute) {
+    QStringList out;
+    for (QStringView piece : attribute.split(QLatin1Char(','))) {
+        const QString address = piece.trimmed().toString();
+        if (!address.isEmpty() && !hasControl(address) && !out.contains(address))
+            out << address;
+    }
+    return out;
 }
 
 QString NameFromAddress(const QString& address) {

@@ -24,6 +24,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace catalogue {
@@ -56,6 +58,15 @@ ParsedPlaylist ParsePlaylist(QByteArrayView bytes, Origin origin, const QString&
 // rtsp, rtmp, rtp, udp, srt; the scheme is written in lower case), or for a
 // local playlist also an absolute path or a file:// address.
 QString AcceptedAddress(const QString& text, Origin origin);
+
+// A tvg-shift value in hours ("2", "-1.5", "+0.5"), or nothing when the text
+// is not one or lies beyond a day either way.
+std::optional<double> ParseShift(QStringView text);
+
+// The guide addresses of an x-tvg-url (or url-tvg) value: separated by
+// commas, trimmed, without empty ones, ones with control characters and
+// repeats, in their order.
+QStringList GuideAddresses(QStringView attribute);
 
 // The name a channel without one gets: the address's last path piece, or its host.
 QString NameFromAddress(const QString& address);

@@ -1,4 +1,5 @@
-// Reading a playlist file, downloading a playlist address, and the playlist remembered between runs.
+// Reading a playlist file, downloading a playlist address, and the playlist
+// remembered between runs with its guide.
 #include "catalogue/playlist_source.h"
 
 #include "system/user_folders.h"
@@ -17,6 +18,7 @@ namespace catalogue {
 namespace {
 
 const QString RememberedKey = QStringLiteral("playlist/source");
+const QString GuideKey = QStringLiteral("playlist/guide");
 
 void setError(PlaylistBytes& result, const QString& error, const QString& reason) {
     result.bytes.clear();
@@ -165,6 +167,8 @@ QString RememberedPlaylist() {
 
 void RememberPlaylist(const QString& source) {
     QSettings s = os::UserSettings();
+    if (s.value(RememberedKey).toString() != source)
+        s.remove(GuideKey);
     s.setValue(RememberedKey, source);
     s.sync();
 }
@@ -172,6 +176,17 @@ void RememberPlaylist(const QString& source) {
 void ForgetPlaylist() {
     QSettings s = os::UserSettings();
     s.remove(RememberedKey);
+    s.remove(GuideKey);
+    s.sync();
+}
+
+QString RememberedGuide() {
+    return os::UserSettings().value(GuideKey).toString();
+}
+
+void RememberGuide(const QString& source) {
+    QSettings s = os::UserSettings();
+    s.setValue(GuideKey, source);
     s.sync();
 }
 

@@ -2,9 +2,10 @@
 // Fetching a playlist's bytes: a local file, or an http(s):// address
 // downloaded with a size and a time limit. Downloads never block the UI
 // thread; FetchPlaylistNow waits in an event loop of its own, for the start
-// before any window exists. The playlist remembered from one run to the next
-// is kept here too, in the user's settings file
-// ($XDG_CONFIG_HOME/livetv/livetv.conf, ~/.config/livetv/livetv.conf by default).
+// before any window exists. The playlist remembered from one run to the next,
+// and the programme guide given for it, are kept here too, in the user's
+// settings file ($XDG_CONFIG_HOME/livetv/livetv.conf,
+// ~/.config/livetv/livetv.conf by default).
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -38,7 +39,14 @@ PlaylistBytes FetchPlaylistNow(const QString& source, int timeoutMs = PlaylistTi
 
 // The playlist last opened successfully: its path or address, empty when none.
 QString RememberedPlaylist();
+// Remembers `source`; the guide remembered with another playlist is forgotten.
 void RememberPlaylist(const QString& source);
+// Forgets the playlist and its guide.
 void ForgetPlaylist();
+
+// The programme guide given for the remembered playlist (a path or an
+// address, in place of the guides its header names), empty when none.
+QString RememberedGuide();
+void RememberGuide(const QString& source);
 
 }  // namespace catalogue

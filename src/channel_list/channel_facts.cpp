@@ -10,10 +10,11 @@ channel_list::ChannelLook frm_Play::ChannelLookOf(int index) const {
     channel_list::ChannelLook look;
     const std::vector<int>& favourites = Filter.favourites();
     look.favourite = std::find(favourites.begin(), favourites.end(), index) != favourites.end();
+    look.nowLine = GuideNowLine(index);
     return look;
 }
 
-// The name whole (a long one is shortened in its cell) and its group.
+// The name whole (a long one is shortened in its cell), its group, and what is on now and next.
 QString frm_Play::HoverCaption(int index) const {
     const catalogue::Channel channel = catalogue::At(index);
     QStringList parts{channel.name};
@@ -21,5 +22,7 @@ QString frm_Play::HoverCaption(int index) const {
         parts << channel.groupTitle;
     else if (!channel.group.isEmpty())
         parts << channel.group;
+    if (const QString onNow = GuideCaption(index); !onNow.isEmpty())
+        parts << onNow;
     return parts.join(QStringLiteral(" · "));
 }

@@ -165,7 +165,7 @@ void frm_Play::Tm_ChannelNumber_Timer() {
         return;
     }
     StartChannel(index);
-    HoldCaption(*this, ChannelCaption(index));
+    HoldStartCaption(index, ChannelCaption(index));
 }
 
 void frm_Play::ToggleFavourite(int index) {

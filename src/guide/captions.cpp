@@ -16,9 +16,10 @@ QString clock(qint64 utc, const QTimeZone& zone) {
 QString NowNextCaption(const NowNext& programmes, const QTimeZone& zone) {
     QStringList parts;
     if (const std::optional<Programme>& now = programmes.now)
-        parts << clock(now->start, zone) + u'–' + clock(now->stop, zone) + u' ' + now->title;
+        parts << QStringLiteral("正在播放 ") + clock(now->start, zone) + u'–' + clock(now->stop, zone) + u' ' +
+                     now->title;
     if (const std::optional<Programme>& next = programmes.next)
-        parts << QStringLiteral("next ") + clock(next->start, zone) + u' ' + next->title;
+        parts << QStringLiteral("下一个 ") + clock(next->start, zone) + u' ' + next->title;
     return parts.join(QStringLiteral(" · "));
 }
 

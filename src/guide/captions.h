@@ -8,8 +8,9 @@
 
 namespace guide {
 
-// "HH:MM–HH:MM title · next HH:MM title" in `zone` (the local one for the
-// window); either half alone when the other is unknown; empty when both are.
+// "正在播放 HH:MM–HH:MM title · 下一个 HH:MM title" (on now …, next …) in
+// `zone` (the local one for the window); either half alone when the other is
+// unknown; empty when both are.
 QString NowNextCaption(const NowNext& programmes, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // "节目单：812 / 1204 个频道": channels with a guide of all channels.

@@ -55,6 +55,7 @@ void Guide::setMatch(int channel, MatchRule rule) {
 
 void Guide::add(int channel, Programme programme) {
     programmes_[size_t(channel)].push_back(std::move(programme));
+    settled_ = false;
 }
 
 void Guide::settle() {
@@ -68,9 +69,21 @@ void Guide::settle() {
                 kept.push_back(std::move(p));
         list = std::move(kept);
     }
+    settled_ = true;
 }
 
-void Guide::merge(const Guide& other) {
+void Guide::merge(Guide other) {
+    const bool knowsNothing =
+        std::all_of(programmes_.begin(), programmes_.end(), [](const auto& list) { return list.empty(); }) &&
+        matchedCount() == 0;
+    if (knowsNothing && other.programmes_.size() >= programmes_.size()) {
+        const qint64 madeAt = programmes_.empty() ? other.madeAt_ : madeAt_;
+        *this = std::move(other);
+        madeAt_ = madeAt;
+        if (!settled_)
+            settle();
+        return;
+    }
     if (programmes_.empty())
         madeAt_ = other.madeAt_;
     programmes_.resize(std::max(programmes_.size(), other.programmes_.size()));

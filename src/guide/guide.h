@@ -5,6 +5,7 @@
 // applied; and for each channel the rule by which a guide channel was found
 // for it. Guides read from several addresses merge into one.
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,12 +62,18 @@ public:
     void settle();
     // Adds `other`'s programmes (a guide of the same lineup) after this
     // one's, keeps the better rule of the two for each channel, and settles.
-    void merge(const Guide& other);
+    // Into a guide that knows nothing yet, `other` moves whole.
+    void merge(Guide other);
 
 private:
     qint64 madeAt_ = 0;
     std::vector<std::vector<Programme>> programmes_;
     std::vector<MatchRule> matches_;
+    bool settled_ = true;  // no programme added since the last settle()
 };
+
+// A guide handed between threads and kept by several owners (the window,
+// the cache's writer) without copying its programmes: it no longer changes.
+using SharedGuide = std::shared_ptr<const Guide>;
 
 }  // namespace guide

@@ -46,8 +46,10 @@ std::optional<Guide> refuse(QString* error, const QString& why) {
 
 }  // namespace
 
-QString CachePath(const QString& folder, const QString& playlistSource) {
-    const QByteArray key = QCryptographicHash::hash(playlistSource.toUtf8(), QCryptographicHash::Sha256).toHex();
+QString CachePath(const QString& folder, const QString& playlistSource, const QStringList& guideSources) {
+    // Line feeds never occur in a source (the playlist's lines hold them).
+    const QString sources = (QStringList{playlistSource} + guideSources).join(QLatin1Char('\n'));
+    const QByteArray key = QCryptographicHash::hash(sources.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QDir(folder).filePath(QStringLiteral("guide-%1.cache").arg(QString::fromLatin1(key.left(32))));
 }
 

@@ -3,6 +3,7 @@
 #include "guide/guide_loader.h"
 
 #include "guide/chunk_pipe.h"
+#include "system/thread_priority.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +26,15 @@ QString shown(const QUrl& url) {
 
 }  // namespace
 
-QUrl GuideUrl(const QString& source, Origin origin) {
+QUrl GuideUrl(const QString& source, catalogue::Origin origin) {
     const QString text = source.trimmed();
     if (text.startsWith(QLatin1Char('/')))
-        return origin == Origin::Local ? QUrl::fromLocalFile(QDir::cleanPath(text)) : QUrl();
+        return origin == catalogue::Origin::Local ? QUrl::fromLocalFile(QDir::cleanPath(text)) : QUrl();
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return url;
-    if (scheme == QLatin1String("file") && origin == Origin::Local && url.host().isEmpty() &&
+    if (scheme == QLatin1String("file") && origin == catalogue::Origin::Local && url.host().isEmpty() &&
         url.path().startsWith(QLatin1Char('/')))
         return url;
     return {};
@@ -51,7 +52,7 @@ Loader::~Loader() {
     cancel();
 }
 
-void Loader::load(const QStringList& sources, Origin origin, const Lineup& lineup, qint64 nowUtc) {
+void Loader::load(const QStringList& sources, catalogue::Origin origin, const Lineup& lineup, qint64 nowUtc) {
     cancel();
     busy_ = true;
     lineup_ = lineup;
@@ -103,7 +104,9 @@ void Loader::dropReply() {
 void Loader::next() {
     if (pending_.isEmpty()) {
         busy_ = false;
-        emit finished(merged_, errors_);
+        const SharedGuide read = std::make_shared<const Guide>(std::move(merged_));
+        merged_ = {};
+        emit finished(read, errors_);
         return;
     }
     current_ = pending_.takeFirst();
@@ -119,14 +122,14 @@ void Loader::next() {
 void Loader::startReading(const QUrl& url) {
     reader_ = std::thread(
         [this, g = generation_, path = url.toLocalFile(), lineup = lineup_, now = now_, limits = limits_.read] {
+            os::LowerThreadPriority();
             QFile file(path);
             ReadResult result;
             if (file.open(QIODevice::ReadOnly))
                 result = ReadGuide(file, lineup, now, limits, &stopReading_);
             else
                 result.errors << file.errorString();
-            QMetaObject::invokeMethod(
-                this, [this, g, result] { g == generation_ ? sourceRead(result) : void(); }, Qt::QueuedConnection);
+            post(g, std::move(result));
         });
 }
 
@@ -147,15 +150,14 @@ void Loader::startDownload() {
     connect(reply_, &QNetworkReply::readyRead, this, &Loader::pump);
     connect(reply_, &QNetworkReply::finished, this, &Loader::pump);
     reader_ = std::thread([this, g, pipe = pipe_, lineup = lineup_, now = now_, limits = limits_.read] {
+        os::LowerThreadPriority();
         GuideReader reader(lineup, now, limits);
         while (const std::optional<QByteArray> bytes = pipe->pop())
             if (!reader.feed(*bytes)) {
                 pipe->abort();  // no more needed: the download stops at its next bytes
                 break;
             }
-        const ReadResult result = reader.finish(!pipe->complete());
-        QMetaObject::invokeMethod(
-            this, [this, g, result] { g == generation_ ? sourceRead(result) : void(); }, Qt::QueuedConnection);
+        post(g, reader.finish(!pipe->complete()));
     });
 }
 
@@ -181,7 +183,19 @@ void Loader::pump() {
     }
 }
 
-void Loader::sourceRead(const ReadResult& result) {
+void Loader::post(int generation, ReadResult result) {
+    // Moved, not copied: the guide is large, and what the reader's thread
+    // still holds when the owner's thread joins it should be nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, result = std::move(result)]() mutable {
+            if (generation == generation_)
+                sourceRead(std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
+void Loader::sourceRead(ReadResult result) {
     stopSource();
     if (reader_.joinable())
         reader_.join();
@@ -191,7 +205,7 @@ void Loader::sourceRead(const ReadResult& result) {
         lines.prepend(sourceError_);
     for (const QString& line : lines)
         errors_ << shown(current_) + QStringLiteral(": ") + line;
-    merged_.merge(result.guide);
+    merged_.merge(std::move(result.guide));
     next();
 }
 

@@ -2,9 +2,11 @@
 // Fetching and reading the guides a playlist names, for the window: each
 // address in turn (a local file, or http(s) through Qt Network with at most
 // five redirects, none to a less safe scheme), its bytes streamed into the
-// parser on a thread of its own as they arrive, never held whole; then the
-// guides merged. finished() comes once per load(), on the loader's thread,
-// with what could be read and a line for each thing that went wrong.
+// parser on a thread of its own (at a lower priority than the window's) as
+// they arrive, never held whole; then the guides merged. finished() comes
+// once per load(), on the loader's thread, with what could be read and a
+// line for each thing that went wrong.
+#include "catalogue/playlist_parser.h"
 #include "guide/byte_decoder.h"
 #include "guide/guide.h"
 #include "guide/guide_reader.h"
@@ -26,13 +28,10 @@ namespace guide {
 
 class ChunkPipe;
 
-// Where the playlist that names the guides came from.
-enum class Origin { Local, Network };
-
 // Where a playlist of `origin` may find a guide named `source`: an http(s)
 // address; for a local playlist also an absolute path or a file:// address.
 // An empty QUrl when the playlist may not name it.
-QUrl GuideUrl(const QString& source, Origin origin);
+QUrl GuideUrl(const QString& source, catalogue::Origin origin);
 
 class Loader : public QObject {
     Q_OBJECT
@@ -48,14 +47,14 @@ public:
     void setLimits(const Limits& limits) { limits_ = limits; }
     // Reads the guides at `sources` for `lineup`, keeping the programmes of
     // the day from `nowUtc`. A load still running is dropped, unreported.
-    void load(const QStringList& sources, Origin origin, const Lineup& lineup, qint64 nowUtc);
+    void load(const QStringList& sources, catalogue::Origin origin, const Lineup& lineup, qint64 nowUtc);
     // Drops the load running, if any, unreported.
     void cancel();
     bool busy() const { return busy_; }
 
 signals:
     // Errors: "<address>: <what>" (English), one a line.
-    void finished(const guide::Guide& guide, const QStringList& errors);
+    void finished(const guide::SharedGuide& guide, const QStringList& errors);
 
 private:
     void next();
@@ -63,7 +62,9 @@ private:
     void startDownload();
     // Moves downloaded bytes into the pipe while it has room.
     void pump();
-    void sourceRead(const ReadResult& result);
+    // From a reader's thread: the result of its address, for the owner's thread.
+    void post(int generation, ReadResult result);
+    void sourceRead(ReadResult result);
     // Ends the reading of the current address, whatever stage it is in.
     void stopSource();
     void dropReply();

@@ -1,13 +1,10 @@
 #pragma once
 // The playlist's side of the programme guide: the channels as the playlist
 // names them (the attributes tvg-id and tvg-name, the shown name, the
-// channel's own tvg-shift) and the header's tvg-shift for all the others,
-// with the readers of the two header attributes that concern the guide
-// (x-tvg-url or url-tvg, and tvg-shift).
+// channel's own tvg-shift) and the header's tvg-shift for all the others.
+// (The playlist parser reads those attributes, and the header's guide
+// addresses.)
 #include <QString>
-#include <QStringList>
-#include <QStringView>
-#include <optional>
 #include <vector>
 
 namespace guide {
@@ -25,13 +22,5 @@ struct Lineup {
     // when it has one, else the header's.
     qint64 shiftSeconds(int index) const;
 };
-
-// A tvg-shift value in hours ("2", "-1.5", "+0.5"), or nothing when the text
-// is not one or lies beyond a day either way.
-std::optional<double> ParseShift(QStringView text);
-
-// The guide addresses of an x-tvg-url (or url-tvg) value: separated by
-// commas, trimmed, without empty ones and repeats, in their order.
-QStringList GuideAddresses(QStringView attribute);
 
 }  // namespace guide

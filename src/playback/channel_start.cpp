@@ -47,4 +47,5 @@ void frm_Play::List_Menu_Click() {
     Memory.save();
     WMPlayer->setStillCaption(chosen.name);
     WMPlayer->setURL(chosen.address);
+    HoldStartCaption(mMMS::SelectedIndex);
 }

@@ -29,7 +29,7 @@ void StepChannel(frm_Play& form, int step) {
         return;  // nothing to start, as a click on it would start nothing
     form.StartChannel(index);
 
-    HoldCaption(form, ChannelCaption(index));
+    form.HoldStartCaption(index, ChannelCaption(index));
     WakeToolBar(form);  // where the caption is seen
 
     const int next = SteppedIndex(index, step, count);

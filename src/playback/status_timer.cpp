@@ -23,9 +23,9 @@ void showToolBar(frm_Play& form) {
 
 }  // namespace
 
-void HoldCaption(frm_Play& form, const QString& text) {
+void HoldCaption(frm_Play& form, const QString& text, int ms) {
     form.lbl_Caption.setCaption(text);
-    form.CaptionHoldTicks = (CaptionHoldMs + TickMilliseconds - 1) / TickMilliseconds;
+    form.CaptionHoldTicks = (ms + TickMilliseconds - 1) / TickMilliseconds;
 }
 
 void frm_Play::ShowNotice(const QString& text) {

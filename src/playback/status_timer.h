@@ -10,8 +10,8 @@ class frm_Play;
 // status in it again.
 constexpr int CaptionHoldMs = 2000;
 
-// Shows `text` in the caption at once and keeps it there for CaptionHoldMs.
-void HoldCaption(frm_Play& form, const QString& text);
+// Shows `text` in the caption at once and keeps it there for `ms`.
+void HoldCaption(frm_Play& form, const QString& text, int ms = CaptionHoldMs);
 
 // Brings the toolbar, and the pointer with it, into view at its place, as if
 // the pointer had moved; a rest hides both again as usual.

@@ -91,6 +91,9 @@ TEST(CommandLine, MalformedOptionsExitWithStatusTwo) {
         {"livetv", "--server", "AB=host"},
         {"livetv", "--fullscreen"},
         {"livetv", "extra"},
+        {"livetv", "--epg"},
+        {"livetv", "--epg="},
+        {"livetv", "--epg", "/tmp/guide.xml", "--builtin"},
     };
     for (const QStringList& arguments : bad) {
         const auto result = ApplyCommandLine(arguments);

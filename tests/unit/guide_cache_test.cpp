@@ -14,6 +14,8 @@ using samples::Now;
 
 namespace {
 
+const QStringList Guides{QStringLiteral("http://h/a.xml.gz"), QStringLiteral("http://h/b.xml")};
+
 class GuideCache : public testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +27,7 @@ protected:
         saved.add(2, {Now - Hour, Now + 10 * Hour, QString(guide::MaxTitleLength, QChar(0x6587))});
         saved.setMatch(0, guide::MatchRule::ExactId);
         saved.setMatch(2, guide::MatchRule::DisplayName);
-        path = guide::CachePath(folder.path() + QStringLiteral("/new"), QStringLiteral("http://h/list.m3u"));
+        path = guide::CachePath(folder.path() + QStringLiteral("/new"), QStringLiteral("http://h/list.m3u"), Guides);
     }
 
     QByteArray written() {
@@ -60,11 +62,15 @@ TEST_F(GuideCache, RoundTrip) {
     }
 }
 
-TEST_F(GuideCache, FilesOfPlaylists) {
-    const QString other = guide::CachePath(folder.path(), QStringLiteral("/home/user/list.m3u"));
+TEST_F(GuideCache, FilesOfPlaylistsAndTheirGuides) {
+    const QString otherList = guide::CachePath(folder.path(), QStringLiteral("/home/user/list.m3u"), Guides);
+    const QString otherGuide =
+        guide::CachePath(folder.path(), QStringLiteral("http://h/list.m3u"), {QStringLiteral("/home/user/g.xml")});
     EXPECT_TRUE(path.startsWith(folder.path() + QStringLiteral("/new/")));
-    EXPECT_NE(QFileInfo(path).fileName(), QFileInfo(other).fileName());
-    EXPECT_EQ(path, guide::CachePath(folder.path() + QStringLiteral("/new"), QStringLiteral("http://h/list.m3u")));
+    EXPECT_NE(QFileInfo(path).fileName(), QFileInfo(otherList).fileName());
+    EXPECT_NE(QFileInfo(path).fileName(), QFileInfo(otherGuide).fileName());
+    EXPECT_EQ(path,
+              guide::CachePath(folder.path() + QStringLiteral("/new"), QStringLiteral("http://h/list.m3u"), Guides));
 }
 
 TEST_F(GuideCache, OnlyForItsChannels) {

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using guide::Origin;
+using catalogue::Origin;
 using samples::Hour;
 using samples::Now;
 
@@ -32,8 +32,8 @@ Outcome load(guide::Loader& loader, const QStringList& sources, Origin origin = 
     Outcome out;
     QEventLoop loop;
     const QMetaObject::Connection c =
-        QObject::connect(&loader, &guide::Loader::finished, [&](const guide::Guide& g, const QStringList& e) {
-            out = {true, g, e};
+        QObject::connect(&loader, &guide::Loader::finished, [&](const guide::SharedGuide& g, const QStringList& e) {
+            out = {true, *g, e};
             loop.quit();
         });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);

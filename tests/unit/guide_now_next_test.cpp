@@ -92,6 +92,24 @@ TEST(GuideNowNext, MergingGuides) {
     EXPECT_EQ(first.match(2), MatchRule::IdWithoutFeed);
 }
 
+// The first guide read moves whole into the loader's empty one, and comes
+// out settled even when it was not.
+TEST(GuideNowNext, MergingIntoAGuideThatKnowsNothing) {
+    Guide unsettled(2, Now - Hour);
+    unsettled.add(0, {Now + Hour, Now + 2 * Hour, "Film"});
+    unsettled.add(0, {Now, Now + Hour, "News"});
+    unsettled.add(0, {Now + 300, Now + 600, "Overlapping"});
+    unsettled.setMatch(0, MatchRule::ExactId);
+    Guide empty(2, Now);
+    empty.merge(unsettled);
+    EXPECT_EQ(samples::Titles(empty, 0), "News | Film");
+    EXPECT_EQ(empty.match(0), MatchRule::ExactId);
+    EXPECT_EQ(empty.madeAt(), Now);
+    // Merged on, it merges as any other.
+    empty.merge(guideOf({{{Now + 2 * Hour, Now + 3 * Hour, "Late show"}}, {}}));
+    EXPECT_EQ(samples::Titles(empty, 0), "News | Film | Late show");
+}
+
 TEST(GuideNowNext, Caption) {
     const QTimeZone beijing(8 * 3600);
     const Programme now{Now, Now + 5400, "新闻联播"}, next{Now + 5400, Now + 7200, "Weather"};
@@ -100,9 +118,9 @@ TEST(GuideNowNext, Caption) {
         QString caption;
     };
     const Case cases[] = {
-        {{now, next}, QStringLiteral("20:00–21:30 新闻联播 · next 21:30 Weather")},
-        {{now, {}}, QStringLiteral("20:00–21:30 新闻联播")},
-        {{{}, next}, QStringLiteral("next 21:30 Weather")},
+        {{now, next}, QStringLiteral("正在播放 20:00–21:30 新闻联播 · 下一个 21:30 Weather")},
+        {{now, {}}, QStringLiteral("正在播放 20:00–21:30 新闻联播")},
+        {{{}, next}, QStringLiteral("下一个 21:30 Weather")},
         {{}, QString()},
     };
     for (const Case& c : cases)

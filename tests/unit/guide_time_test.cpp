@@ -1,5 +1,4 @@
-// The guide's times and shifts: XMLTV's time forms, tvg-shift values, and
-// the guide addresses of a playlist header.
+// The guide's times and shifts: XMLTV's time forms and each channel's shift.
 #include "guide/lineup.h"
 #include "guide/xmltv_time.h"
 #include "support/guide_samples.h"
@@ -45,20 +44,6 @@ TEST(GuideTime, XmltvForms) {
         EXPECT_EQ(guide::ParseXmltvTime(QString::fromUtf8(c.text)), c.utc) << c.text;
 }
 
-TEST(GuideTime, ShiftValues) {
-    struct Case {
-        const char* text;
-        std::optional<double> hours;
-    };
-    const Case cases[] = {
-        {"2", 2.0},          {"-1.5", -1.5},     {"+0.5", 0.5},         {" 3 ", 3.0},
-        {"-24", -24.0},      {"0", 0.0},         {"25", std::nullopt},  {"1,5", std::nullopt},
-        {"x", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(guide::ParseShift(QString::fromLatin1(c.text)), c.hours) << c.text;
-}
-
 TEST(GuideTime, ShiftOfEachChannel) {
     guide::Lineup lineup = samples::LineupOf({"a", "b", "c"});
     lineup.shiftHours = 2;
@@ -68,10 +53,4 @@ TEST(GuideTime, ShiftOfEachChannel) {
     EXPECT_EQ(lineup.shiftSeconds(0), 2 * Hour);
     EXPECT_EQ(lineup.shiftSeconds(1), -Hour * 3 / 2);
     EXPECT_EQ(lineup.shiftSeconds(2), 0);
-}
-
-TEST(GuideTime, HeaderAddresses) {
-    EXPECT_EQ(samples::Lines(guide::GuideAddresses(u" http://h/a.xml.gz, /tmp/b.xml,,http://h/a.xml.gz ,")),
-              "http://h/a.xml.gz\n/tmp/b.xml");
-    EXPECT_TRUE(guide::GuideAddresses(u" , ").isEmpty());
 }

@@ -121,6 +121,44 @@ TEST(PlaylistParser, AttributesGroupsAndRequestOptions) {
     EXPECT_TRUE(p.channels[2].group.isEmpty());
 }
 
+// What the programme guide needs of a playlist: the guides its header names
+// (either attribute, several separated by commas) and the time shifts.
+TEST(PlaylistParser, GuideAttributes) {
+    const ParsedPlaylist p = parse(
+        "#EXTM3U x-tvg-url=\" http://e/a.xml.gz, /tmp/b.xml,,http://e/a.xml.gz ,\" "
+        "url-tvg=\"http://e/c.xml,/tmp/b.xml\" "
+        "tvg-shift=\"+0.5\"\n"
+        "#EXTINF:-1 tvg-id=\"cctv1.cn\" tvg-name=\"CCTV 1\" tvg-shift=\"-2\",CCTV-1 综合\nhttp://h/1\n"
+        "#EXTINF:-1 tvg-shift=\"25\",Too far\nhttp://h/2\n"
+        "#EXTINF:-1,Plain\nhttp://h/3\n");
+    EXPECT_EQ(p.guideSources, QStringList({"http://e/a.xml.gz", "/tmp/b.xml", "http://e/c.xml"}));
+    EXPECT_EQ(p.tvgShift, 0.5);
+    ASSERT_EQ(p.channels.size(), 3u);
+    EXPECT_EQ(p.channels[0].tvgId, "cctv1.cn");
+    EXPECT_EQ(p.channels[0].tvgName, "CCTV 1");
+    EXPECT_EQ(p.channels[0].tvgShift, -2.0);
+    EXPECT_EQ(p.channels[1].tvgShift, std::nullopt);
+    EXPECT_EQ(p.channels[2].tvgShift, std::nullopt);
+    // An address with a control character in it is left out; one without a guide named is no guide.
+    EXPECT_EQ(catalogue::GuideAddresses(u"http://e/a\u0007.xml, http://e/b.xml"), QStringList{"http://e/b.xml"});
+    EXPECT_TRUE(catalogue::GuideAddresses(u" , ").isEmpty());
+    EXPECT_TRUE(parse("#EXTM3U\n#EXTINF:-1,A\nhttp://h/a\n").guideSources.isEmpty());
+}
+
+TEST(PlaylistParser, ShiftValues) {
+    struct Case {
+        const char* text;
+        std::optional<double> hours;
+    };
+    const Case cases[] = {
+        {"2", 2.0},          {"-1.5", -1.5},     {"+0.5", 0.5},         {" 3 ", 3.0},
+        {"-24", -24.0},      {"0", 0.0},         {"25", std::nullopt},  {"1,5", std::nullopt},
+        {"x", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(catalogue::ParseShift(QString::fromLatin1(c.text)), c.hours) << c.text;
+}
+
 TEST(PlaylistParser, EncodingsAndLineEnds) {
     const QByteArray body = "#EXTM3U\n#EXTINF:-1,中央电视台 新闻\nhttp://h/a\n#EXTINF:-1,Two\nhttp://h/b\n";
     QByteArray crlf = body;
