@@ -4,23 +4,18 @@
 // Up to the previous one. Key presses reach the window from wherever the focus
 // is, and all of them end in WMPlayer_KeyDown. No other key has a meaning.
 #include "app/frm_Play.h"
+#include "app/key_codes.h"
 #include "playback/button_rows.h"
 #include "playback/channel_step.h"
 #include "toolbar/button_names.h"
 
 namespace {
-constexpr int16_t EscapeKey = 27;
-constexpr int16_t SpaceBar = 32;
-constexpr int16_t PageUpKey = 33;
-constexpr int16_t PageDownKey = 34;
-constexpr int16_t UpKey = 38;
-constexpr int16_t DownKey = 40;
 
 // The channel step a key stands for: 1 next, -1 previous, 0 none.
 int ChannelStep(int16_t KeyCode) {
-    if (KeyCode == PageDownKey || KeyCode == DownKey)
+    if (KeyCode == keys::PageDown || KeyCode == keys::Down)
         return 1;
-    if (KeyCode == PageUpKey || KeyCode == UpKey)
+    if (KeyCode == keys::PageUp || KeyCode == keys::Up)
         return -1;
     return 0;
 }
@@ -46,8 +41,8 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
     if (handled)
         return;
     // The list shown: the page keys turn its pages.
-    if (VideoListBox.Visible() && (KeyCode == PageUpKey || KeyCode == PageDownKey)) {
-        TurnPage(KeyCode == PageUpKey ? -1 : 1);
+    if (VideoListBox.Visible() && (KeyCode == keys::PageUp || KeyCode == keys::PageDown)) {
+        TurnPage(KeyCode == keys::PageUp ? -1 : 1);
         return;
     }
     // While a channel plays or stops on its stop picture, a channel key changes it as a television would.
@@ -55,11 +50,11 @@ void frm_Play::WMPlayer_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
         StepChannel(*this, ChannelStep(KeyCode));
         return;
     }
-    if (KeyCode == EscapeKey) {
+    if (KeyCode == keys::Escape) {
         CloseList();
         return;
     }
-    if (KeyCode != SpaceBar)
+    if (KeyCode != keys::Space)
         return;
     // The player's state decides, not the buttons' states: the rows are found by name only.
     if (WMPlayer->playState() == media::psPlaying) {

@@ -5,6 +5,7 @@
 // comes back with it. With the list hidden, digits type a channel's number
 // and Backspace goes back to the channel played before.
 #include "app/frm_Play.h"
+#include "app/key_codes.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/mMMS.h"
 #include "channel_list/page_geometry.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int16_t BackspaceKey = 8;
-constexpr int16_t EnterKey = 13;
-constexpr int16_t EscapeKey = 27;
-constexpr int16_t SpaceBar = 32;
 // Search text longer than this is not typed further (the band shows its start anyway).
 constexpr int MaxSearchLength = 256;
 }  // namespace
@@ -121,27 +118,27 @@ void frm_Play::WMPlayer_KeyPress(const QString& Text) {
 void frm_Play::SearchKey(int16_t KeyCode, bool& Handled) {
     Handled = true;
     if (VideoListBox.Visible()) {
-        if (KeyCode == BackspaceKey && !Filter.searchText().isEmpty()) {
+        if (KeyCode == keys::Backspace && !Filter.searchText().isEmpty()) {
             QString text = Filter.searchText();
             text.chop(text.size() > 1 && text[text.size() - 1].isLowSurrogate() ? 2 : 1);
             Filter.setSearch(text);
             ShowFiltered();
-        } else if (KeyCode == EscapeKey && !Filter.searchText().isEmpty()) {
+        } else if (KeyCode == keys::Escape && !Filter.searchText().isEmpty()) {
             Filter.setSearch(QString());
             ShowFiltered();
-        } else if (KeyCode == EnterKey && Grid.MarkedChannel() > 0) {
+        } else if (KeyCode == keys::Enter && Grid.MarkedChannel() > 0) {
             ChannelChosen(Grid.MarkedChannel());
-        } else if (KeyCode == EnterKey && !Filter.searchText().isEmpty() && Grid.Count() > 0) {
+        } else if (KeyCode == keys::Enter && !Filter.searchText().isEmpty() && Grid.Count() > 0) {
             ChannelChosen(Grid.IndexAt(1));  // the first match
         } else {
             // Space types itself while search text is being typed; otherwise the key is the window's.
-            Handled = KeyCode == SpaceBar && !Filter.searchText().isEmpty();
+            Handled = KeyCode == keys::Space && !Filter.searchText().isEmpty();
         }
         return;
     }
-    if (KeyCode == EnterKey && !NumberTyped.isEmpty()) {
+    if (KeyCode == keys::Enter && !NumberTyped.isEmpty()) {
         Tm_ChannelNumber_Timer();
-    } else if (KeyCode == BackspaceKey && PreviousIndex > 0 && PreviousIndex <= catalogue::Count()) {
+    } else if (KeyCode == keys::Backspace && PreviousIndex > 0 && PreviousIndex <= catalogue::Count()) {
         StartChannel(PreviousIndex);  // the remote's "recall"
     } else {
         Handled = false;
