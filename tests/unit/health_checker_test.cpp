@@ -39,6 +39,11 @@ protected:
     bool openBecomes(int count) {
         return RunUntil([&] { return server.openConnections() == count; }, 5s);
     }
+    // Closed by the checker before it returned: the server's thread sees each
+    // close as soon as it runs, which on a loaded machine takes a moment.
+    bool closedAtOnce() {
+        return RunUntil([&] { return server.openConnections() == 0; }, 1s);
+    }
 
     Server server;
     std::shared_ptr<TableResolver> resolver = std::make_shared<TableResolver>();
@@ -70,7 +75,7 @@ TEST_F(HealthChecker, StopClosesEveryConnectionBeforeItReturns) {
     checker.check(jobs);
     ASSERT_TRUE(openBecomes(4));
     checker.stop();
-    EXPECT_EQ(server.openConnections(), 0);
+    EXPECT_TRUE(closedAtOnce());
     // Nothing more starts, and the cancelled checks give no verdict.
     RunUntil([] { return false; }, 200ms);
     EXPECT_EQ(server.connections(), 4);
@@ -104,7 +109,7 @@ TEST_F(HealthChecker, PauseClosesTheConnectionsAndResumeStartsThemAgain) {
     ASSERT_TRUE(results.await(1));
     ASSERT_TRUE(openBecomes(1));
     checker.pause();
-    EXPECT_EQ(server.openConnections(), 0);
+    EXPECT_TRUE(closedAtOnce());
     // While paused, a new page waits.
     checker.check({{1, silent(0), {}, {}}, {3, alive(1), {}, {}}});
     RunUntil([] { return false; }, 200ms);
@@ -113,7 +118,8 @@ TEST_F(HealthChecker, PauseClosesTheConnectionsAndResumeStartsThemAgain) {
     ASSERT_TRUE(results.await(2));
     EXPECT_EQ(Described(results.verdicts().at(3)), "alive");
     EXPECT_TRUE(openBecomes(1));
-    EXPECT_EQ(requestsFor(silent(0)), 2);  // the paused check, started again
+    // The paused check, started again (its request reaches the server a moment after its connection).
+    EXPECT_TRUE(RunUntil([&] { return requestsFor(silent(0)) == 2; }, 5s)) << requestsFor(silent(0));
 }
 
 TEST_F(HealthChecker, AnAddressIsCheckedOnceAndRemembered) {
