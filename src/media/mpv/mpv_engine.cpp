@@ -20,7 +20,14 @@ namespace {
 constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3, TracksReply = 4 };
+enum ReplyKind : uint64_t {
+    LoadReply = 1,
+    PositionReply = 2,
+    CacheReply = 3,
+    TracksReply = 4,
+    DroppedReply = 5,
+    LateReply = 6
+};
 constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
     return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
 }
@@ -161,6 +168,16 @@ void MpvEngine::trace(const QString& event) const {
     os::TraceStream(facts_.prerolling(), event);
 }
 
+void MpvEngine::traceFrameCount(bool dropped, int64_t count) {
+    int64_t& traced = dropped ? droppedTraced_ : lateTraced_;
+    if (count == traced)
+        return;
+    traced = count;
+    trace(QStringLiteral("%1 %2")
+              .arg(dropped ? QStringLiteral("frames-dropped") : QStringLiteral("frames-late"))
+              .arg(count));
+}
+
 // ---- commands ----
 
 void MpvEngine::setSpare(bool on) {
@@ -183,6 +200,7 @@ uint64_t MpvEngine::load(const QString& address, StreamKind kind) {
     kind_ = kind;
     loadState_ = LoadState::Opening;
     positionUnknown_ = false;
+    droppedTraced_ = lateTraced_ = 0;
     tracksKnown_ = hasAudio_ = restarted_ = soundReported_ = false;
     if (videoTurnedOff_) {  // the track choice outlives a load: every load starts with its video
         const char* automatic = "auto";
@@ -276,6 +294,11 @@ void MpvEngine::measure() {
         mpv_get_property_async(mpv_, Tag(CacheReply, serial_), "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     else
         mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+    // mpv's own counts of frames dropped and shown late, for the benchmarks' trace.
+    if (os::TraceEnabled()) {
+        mpv_get_property_async(mpv_, Tag(DroppedReply, serial_), "frame-drop-count", MPV_FORMAT_INT64);
+        mpv_get_property_async(mpv_, Tag(LateReply, serial_), "vo-delayed-frame-count", MPV_FORMAT_INT64);
+    }
 }
 
 void MpvEngine::playWithoutVideo() {
@@ -391,6 +414,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             } else if (KindOf(event.reply_userdata) == TracksReply && event.error >= 0 &&
                        property->format == MPV_FORMAT_NODE) {
                 tracksRead(*static_cast<mpv_node*>(property->data));
+            } else if ((KindOf(event.reply_userdata) == DroppedReply || KindOf(event.reply_userdata) == LateReply) &&
+                       event.error >= 0 && property->format == MPV_FORMAT_INT64) {
+                traceFrameCount(KindOf(event.reply_userdata) == DroppedReply, *static_cast<int64_t*>(property->data));
             }
             break;
         }

@@ -74,6 +74,7 @@ private:
     void takeFrame();
     void tracksRead(const mpv_node& list);
     void reportSound();
+    void traceFrameCount(bool dropped, int64_t count);  // a count of frames dropped or late, when it changed
 
     // Where the current load is: none (halted), opening, or loaded (header read).
     enum class LoadState { None, Opening, Loaded };
@@ -109,6 +110,7 @@ private:
     bool positionUnknown_ = false;                // the current load has no stream position (HLS)
     double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them
     int bufferPercent_ = -1;
+    int64_t droppedTraced_ = 0, lateTraced_ = 0;  // the current load's counts last traced
     int videoWidth_ = 0, videoHeight_ = 0;
     QImage picture_;  // the latest frame of the current load
 };
