@@ -59,6 +59,14 @@ void Configure(mpv_handle* mpv) {
         {"ytdl", "no"},
         {"vo", "libmpv"},
         {"hwdec", "no"},
+        // Frames are converted and scaled on the processor, once, straight into
+        // the window's pixels: libswscale's fast path (a converter for the
+        // common 4:2:0 to RGB case, bilinear where the size changes) costs
+        // about a millisecond for a 1080p frame; zimg's high-quality path, mpv's
+        // default, costs several times that and could not keep up with 1080p50.
+        {"sws-allow-zimg", "no"},
+        {"sws-fast", "yes"},
+        {"sws-scaler", "bilinear"},
         // an address ends at its end; the engine waits idle for the next one
         {"idle", "yes"},
         {"keep-open", "no"},
@@ -138,8 +146,7 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         Configure(mpv_);
         if (mpv_initialize(mpv_) < 0)
             throw std::runtime_error("the media engine could not be started");
-        frames_ = std::make_unique<MpvFrames>(
-            mpv_, [this](const QImage& frame, uint64_t load) { deliverFrame(frame, load); });
+        frames_ = std::make_unique<MpvFrames>(mpv_, [this](uint64_t load) { frameCame(load); });
     } catch (...) {
         mpv_terminate_destroy(mpv_);
         throw;
@@ -155,6 +162,10 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         mpv_request_log_messages(mpv_, "warn");
     mpv_set_wakeup_callback(
         mpv_, [](void* self) { static_cast<MpvEngine*>(self)->wakeUp(); }, this);
+}
+
+FrameSource& MpvEngine::frames() const {
+    return *frames_;
 }
 
 MpvEngine::~MpvEngine() {
@@ -182,6 +193,7 @@ void MpvEngine::traceFrameCount(bool dropped, int64_t count) {
 
 void MpvEngine::setSpare(bool on) {
     frames_->setTraced(!on);
+    frames_->setShown(!on);
     int mute = on;
     mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
 }
@@ -189,10 +201,6 @@ void MpvEngine::setSpare(bool on) {
 void MpvEngine::setVolume(int volume) {
     double value = std::clamp(volume, 0, 100);
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
-}
-
-void MpvEngine::setViewShape(QSize shape) {
-    frames_->setViewShape(shape.width(), shape.height());
 }
 
 uint64_t MpvEngine::load(const QString& address, StreamKind kind) {
@@ -277,14 +285,14 @@ void MpvEngine::halt() {
     }
     loadState_ = LoadState::None;
     entry_ = -1;  // whatever mpv still says about it is no longer heard
-    picture_ = QImage();
+    hasPicture_ = false;
     frames_->close();
 }
 
 void MpvEngine::removePicture() {
-    picture_ = QImage();
+    hasPicture_ = false;
     if (pictureChanged)
-        pictureChanged(QImage(), 0);
+        pictureChanged(0);
 }
 
 void MpvEngine::measure() {
@@ -346,12 +354,8 @@ void MpvEngine::wakeUp() {
             receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
-void MpvEngine::deliverFrame(const QImage& frame, uint64_t load) {
-    {
-        std::lock_guard guard(frameLock_);
-        newestFrame_ = frame;
-        newestLoad_ = load;
-    }
+void MpvEngine::frameCame(uint64_t load) {
+    newestLoad_ = load;
     if (!framePending_.exchange(true))
         QMetaObject::invokeMethod(
             receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
@@ -359,19 +363,11 @@ void MpvEngine::deliverFrame(const QImage& frame, uint64_t load) {
 
 void MpvEngine::takeFrame() {
     framePending_ = false;
-    QImage frame;
-    uint64_t load = 0;
-    {
-        std::lock_guard guard(frameLock_);
-        std::swap(frame, newestFrame_);
-        load = newestLoad_;
-    }
-    if (loadState_ != LoadState::Loaded || load != serial_ || frame.isNull())
-        return;  // drawn for a load that has been replaced since
-    const bool first = picture_.isNull();
-    picture_ = frame;
+    if (loadState_ != LoadState::Loaded || newestLoad_ != serial_)
+        return;  // a frame of a load that has been replaced since
+    const bool first = !std::exchange(hasPicture_, true);
     if (pictureChanged)
-        pictureChanged(frame, serial_);
+        pictureChanged(serial_);
     if (first)
         facts_.firstFrame(Track::Video);
 }
@@ -463,7 +459,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
             if (name == "dwidth" || name == "dheight") {
                 (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= MaxVideoSide ? int(number) : 0;
-                frames_->setSize(videoWidth_, videoHeight_);
+                frames_->setVideoSize(videoWidth_, videoHeight_);
             } else if (name == "paused-for-cache") {
                 pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
                 facts_.waitingForData(pausedForCache_, bufferPercent_);
