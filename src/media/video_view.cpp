@@ -6,7 +6,62 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace media {
+namespace {
+
+// Device pixels a picture may move to lie inside the window, and the bars' reach into the picture.
+constexpr int MaxShift = 2;
+// A picture enlarged this many times or more is enlarged by the painter (see drawEnlarged).
+constexpr int PainterEnlargesFrom = 2;
+
+// The frame converter wants rows and pixels aligned to 32 bytes (64 is the
+// widest vector unit's); otherwise it draws into an image of its own, kept
+// for good, and copies.
+constexpr int Alignment = 64;
+
+QImage AlignedImage(const QSize& size) {
+    const qsizetype stride = (qsizetype(size.width()) * 4 + Alignment - 1) / Alignment * Alignment;
+    void* pixels = std::aligned_alloc(Alignment, size_t(stride) * size_t(std::max(0, size.height())));
+    if (!pixels)
+        return {};
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+        [](void* data) { std::free(data); }, pixels);
+}
+
+qint64 Area(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
+// The pixels of an image inside a region, kept aside to be put back.
+class KeptPixels {
+public:
+    KeptPixels(const QImage& image, const QRegion& region) {
+        for (const QRect& rect : region)
+            kept_.emplace_back(rect, image.copy(rect));
+    }
+    void putBack(uchar* pixels, qsizetype stride) const {
+        for (const auto& [rect, copy] : kept_) {
+            for (int y = 0; y < rect.height(); ++y)
+                std::memcpy(pixels + (rect.y() + y) * stride + rect.x() * qsizetype(4), copy.constScanLine(y),
+                            size_t(rect.width()) * 4);
+        }
+    }
+
+private:
+    std::vector<std::pair<QRect, QImage>> kept_;
+};
+
+}  // namespace
 
 VideoView::VideoView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -16,8 +71,7 @@ VideoView::VideoView(QWidget* parent) : QWidget(parent) {
 void VideoView::showFrame(FrameSource& source, uint64_t stream) {
     source_ = &source;
     stream_ = stream;
-    held_ = false;
-    copyCurrent_ = false;
+    imageCurrent_ = false;
     // At once, not at the next turn of the event loop: the engine waits for
     // the frame to be taken before it goes on to the next one.
     repaint();
@@ -26,16 +80,18 @@ void VideoView::showFrame(FrameSource& source, uint64_t stream) {
 void VideoView::holdPicture() {
     if (!source_)
         return;
-    copyRect_ = pictureRect();
-    const qreal ratio = devicePixelRatioF();
-    held_ = makeCopy(QSize(qRound(copyRect_.width() * ratio), qRound(copyRect_.height() * ratio)));
+    heldRect_ = pictureRect();
+    if (!imageCurrent_) {
+        const qreal ratio = devicePixelRatioF();
+        image_ = drawAside(QSize(qRound(heldRect_.width() * ratio), qRound(heldRect_.height() * ratio)));
+    }
     source_ = nullptr;
 }
 
 void VideoView::clear() {
     source_ = nullptr;
-    held_ = copyCurrent_ = false;
-    copy_ = QImage();
+    image_ = QImage();
+    imageCurrent_ = false;
     stream_ = 0;
     update();
 }
@@ -45,25 +101,43 @@ void VideoView::setStretchToFit(bool on) {
     update();
 }
 
+// The bars around the picture are the view's own, so that the frame is drawn
+// no larger than the picture: the view may reach past the window's sides.
 QRect VideoView::pictureRect() const {
-    if (held_)
-        return copyRect_;
-    const QSize own = source_ ? source_->videoSize() : QSize();
-    if (stretchToFit_ || own.isEmpty())
+    if (!source_)
+        return image_.isNull() ? rect() : heldRect_;
+    const QSize own = source_->videoSize();
+    if (own.isEmpty())
         return rect();  // the source keeps the aspect, with black bars
-    return QRect(QPoint((width() - own.width()) / 2, (height() - own.height()) / 2), own);
+    const QSize size = stretchToFit_ ? own.scaled(this->size(), Qt::KeepAspectRatio) : own;
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 void VideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect target = pictureRect();
-    for (const QRect& bar : QRegion(rect()).subtracted(target))
+    // Into the picture, which covers them: no seam where a fractional device
+    // pixel ratio rounds the picture's edge the other way or it moves a pixel.
+    for (const QRect& bar : QRegion(rect()).subtracted(target.adjusted(MaxShift, MaxShift, -MaxShift, -MaxShift)))
         painter.fillRect(bar, Qt::black);
-    bool drawn = held_;
-    if (held_)
-        painter.drawImage(QRectF(target), copy_, QRectF(copy_.rect()));
-    else if (source_)
-        drawn = drawInPlace(painter, target) || drawCopy(painter, target);
+    bool drawn = false;
+    if (!source_) {
+        drawn = !image_.isNull();  // a picture held
+        if (drawn)
+            painter.drawImage(QRectF(target), image_, QRectF(image_.rect()));
+    } else {
+        const QSize own = source_->videoSize();
+        const QSize pixels = painter.deviceTransform().mapRect(QRectF(target)).toRect().size();
+        if (!own.isEmpty() && (pixels.width() >= PainterEnlargesFrom * own.width() ||
+                               pixels.height() >= PainterEnlargesFrom * own.height())) {
+            drawn = drawEnlarged(painter, target, own);
+        } else {
+            image_ = QImage();
+            imageCurrent_ = false;
+            drawn = drawInPlace(painter, target) || drawCopy(painter, target);
+        }
+    }
     if (!drawn) {
         painter.fillRect(target, Qt::black);
         return;
@@ -72,6 +146,24 @@ void VideoView::paintEvent(QPaintEvent*) {
         shownStream_ = stream_;
         os::Trace(QStringLiteral("picture-shown"));
     }
+}
+
+// Enlarging twice or more (a small picture on a large or sharp screen), the
+// painter's smooth scaling of the frame at its own size is cheaper than the
+// converter's, which, when fast, also keeps one colour for each pair of
+// pixels: a step that shows at such sizes. The frame kept at its own size
+// serves any paint until the next one.
+bool VideoView::drawEnlarged(QPainter& painter, const QRect& target, const QSize& own) {
+    if (image_.size() != own) {
+        image_ = AlignedImage(own);
+        imageCurrent_ = false;
+    }
+    if (!imageCurrent_)
+        imageCurrent_ = !image_.isNull() && source_->draw(image_.bits(), own, image_.bytesPerLine());
+    if (!imageCurrent_)
+        return false;
+    painter.drawImage(QRectF(target), image_, QRectF(image_.rect()));
+    return true;
 }
 
 bool VideoView::drawInPlace(QPainter& painter, const QRect& target) {
@@ -86,35 +178,52 @@ bool VideoView::drawInPlace(QPainter& painter, const QRect& target) {
          format != QImage::Format_ARGB32_Premultiplied) ||
         transform.type() > QTransform::TxScale)
         return false;
-    // The picture's pixels in the store; all of them must be this paint's to
-    // draw (the system clip leaves out the panels lying over the picture).
-    const QRect pixels = transform.mapRect(QRectF(target)).toRect();
-    if (pixels.isEmpty() || !store->rect().contains(pixels) || !(QRegion(pixels) - engine->systemClip()).isEmpty())
+    QRect pixels = transform.mapRect(QRectF(target)).toRect();
+    // A picture of a size not yet known is placed by the source, with its own
+    // bars, in the part of the view inside the window.
+    if (source_->videoSize().isEmpty())
+        pixels &= store->rect();
+    // A picture as wide or high as the window, in a view reaching past the
+    // window's sides by an odd pixel or so, moves by that pixel into it.
+    const QRect inside(QPoint(std::clamp(pixels.left(), 0, std::max(0, store->width() - pixels.width())),
+                              std::clamp(pixels.top(), 0, std::max(0, store->height() - pixels.height()))),
+                       pixels.size());
+    if (pixels.isEmpty() || (inside.topLeft() - pixels.topLeft()).manhattanLength() > MaxShift ||
+        !store->rect().contains(inside))
         return false;
+    pixels = inside;
+    // The whole picture is drawn, also where this paint need not draw (what is
+    // there is an older frame), but not over the panels lying on it (the
+    // toolbar, the still picture): their pixels are kept and put back, unless
+    // they cover most of the picture.
+    QRegion covered;
+    for (const QRect& panel : QRegion(target) - visibleRegion())
+        covered += transform.mapRect(QRectF(panel)).toAlignedRect() & pixels;
+    if (Area(covered) * 2 > qint64(pixels.width()) * pixels.height())
+        return false;
+    const KeptPixels panels(*store, covered);
     const qsizetype stride = store->bytesPerLine();
-    if (!source_->draw(store->bits() + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride))
+    uchar* first = store->bits();
+    if (!source_->draw(first + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride))
         return false;
-    copy_ = QImage();  // not needed while the picture is drawn in place
-    copyCurrent_ = false;
+    panels.putBack(first, stride);
     return true;
 }
 
+// Rare (a grab, panels over most of the picture): the image drawn aside lives for this paint only.
 bool VideoView::drawCopy(QPainter& painter, const QRect& target) {
-    copyRect_ = target;
-    if (!makeCopy(painter.deviceTransform().mapRect(QRectF(target)).toRect().size()))
+    const QImage aside = drawAside(painter.deviceTransform().mapRect(QRectF(target)).toRect().size());
+    if (aside.isNull())
         return false;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(target), copy_, QRectF(copy_.rect()));
+    painter.drawImage(QRectF(target), aside, QRectF(aside.rect()));
     return true;
 }
 
-bool VideoView::makeCopy(const QSize& pixels) {
-    if (copyCurrent_ && copy_.size() == pixels)
-        return true;  // a panel moved over a picture drawn aside already
-    if (copy_.size() != pixels)
-        copy_ = QImage(pixels, QImage::Format_RGB32);
-    copyCurrent_ = !copy_.isNull() && source_->draw(copy_.bits(), pixels, copy_.bytesPerLine());
-    return copyCurrent_;
+QImage VideoView::drawAside(const QSize& pixels) const {
+    QImage image = AlignedImage(pixels);
+    if (image.isNull() || !source_->draw(image.bits(), pixels, image.bytesPerLine()))
+        return {};
+    return image;
 }
 
 }  // namespace media

@@ -3,11 +3,15 @@
 // as siblings) that shows a stream's frames scaled into its rectangle with the
 // aspect ratio kept, and black where no picture is.
 //
-// Each frame is drawn once, by its source, straight into the window's backing
-// store at the size and resolution it is shown (device pixels on a sharp
-// screen). Only a paint that cannot take that way (a panel lying over part of
-// the picture, a grab into a pixmap, a picture larger than the view) draws the
-// frame aside into an image and paints that.
+// A frame shown at less than twice its own size is drawn once, by its
+// source, straight into the window's backing store at the size and resolution
+// it is shown (device pixels on a sharp screen); the pixels of a panel lying
+// over the picture (the toolbar) are kept and put back. Only a paint that
+// cannot take that way (a grab into a pixmap, a picture reaching past the
+// window, panels over most of it) draws the frame aside into an image of its
+// own and paints that. A frame enlarged twice or more is drawn at its own size
+// into a kept image, which the painter scales smoothly into place. The bars
+// beside the picture are the view's own.
 #include "media/frame_source.h"
 
 #include <QImage>
@@ -37,17 +41,18 @@ protected:
 
 private:
     QRect pictureRect() const;  // where the picture goes, in logical pixels
-    // Into the backing store the painter paints, when the paint covers the
-    // whole picture there; false when it cannot.
+    bool drawEnlarged(QPainter& painter, const QRect& target, const QSize& own);
+    // Into the backing store the painter paints; false when it cannot.
     bool drawInPlace(QPainter& painter, const QRect& target);
-    bool drawCopy(QPainter& painter, const QRect& target);  // by way of copy_
-    bool makeCopy(const QSize& pixels);                     // copy_ holds the newest frame at that size
+    bool drawCopy(QPainter& painter, const QRect& target);  // by way of an image drawn aside
+    QImage drawAside(const QSize& pixels) const;            // the source's frame in an image of its own; null if none
 
     FrameSource* source_ = nullptr;
-    QImage copy_;               // a frame drawn aside (device pixels), or the held picture
-    QRect copyRect_;            // where copy_ goes, in logical pixels
-    bool copyCurrent_ = false;  // copy_ holds the source's newest frame
-    bool held_ = false;         // no source: copy_ is the picture on show
+    // The frame at the video's own size while the painter enlarges it, or the
+    // picture held without a source (at heldRect_).
+    QImage image_;
+    bool imageCurrent_ = false;  // image_ holds the source's newest frame
+    QRect heldRect_;
     uint64_t stream_ = 0;
     uint64_t shownStream_ = 0;
     bool stretchToFit_ = true;
