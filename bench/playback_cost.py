@@ -29,13 +29,19 @@ mpv gets --audio-fallback-to-null=yes and cvlc --aout=adummy: without a sound
 device all three decode the sound and play it to a silent output, as livetv
 does.
 
+What the memory goes to (unless --no-parts): livetv's resident memory with
+its channel list shown and nothing played, its peak with one 1080p25 channel
+playing, and with the next channel prerolled beside it (the Down key: the
+window shows the second channel and prerolls the third); mpv's peak on such
+a channel.
+
 Channel starts (--starts N, 0 for none): livetv with the four streams as its
 playlist, the first clicked and then the Down key N - 1 times (the window
 prerolls the next channel while keys come in a row, as a user changing
 channels gets); mpv with the same four as its playlist, `playlist-next` over
 IPC. Each start waits for its picture, then 1 s. Resident memory (VmRSS) after
 the first start, after every 20th, and after the last channel is stopped and
-the player has been idle for 10 s.
+the player has been idle for 10 s. --players picks the players of every table.
 
 Run through bench/playback_cost.sh, which builds what it needs and encodes
 the streams once.
@@ -56,7 +62,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from channel_switch import Cvlc, Display, MpvIpc, StreamServer, poll, read_trace  # noqa: E402
 from hls_switch import ScreenClock  # noqa: E402
-from soak import click_first_name, usage  # noqa: E402
+from soak import click_first_name, trace_has, usage, wait_for  # noqa: E402
 
 HD_STREAMS = {"720p25": (1280, 720), "1080p25": (1920, 1080), "1080p50": (1920, 1080)}
 MMS = "mms"  # the MMS test clip
@@ -66,6 +72,7 @@ WINDOW = 6         # segments a live playlist lists
 SETTLE = 1.0       # seconds after the first picture that the screen count leaves out
 ZAP_HOLD = 1.0     # seconds each channel start is watched before the next
 IDLE_SECONDS = 10  # after the last start, stopped
+PARTS_SECONDS = 10  # each state of the memory parts is held this long
 
 
 # ---- the streams ----
@@ -159,9 +166,9 @@ def last_count(trace, name):
 
 
 class Livetv:
-    """The real program with a playlist of `urls`, its first name clicked."""
+    """The real program with a playlist of `urls`, its first name clicked unless `click` is false."""
 
-    def __init__(self, args, display, urls):
+    def __init__(self, args, display, urls, click=True):
         self.folder = tempfile.mkdtemp(prefix="bench-livetv-")
         self.trace = os.path.join(self.folder, "trace")
         playlist = os.path.join(self.folder, "channels.m3u")
@@ -174,7 +181,8 @@ class Livetv:
         self.pid = self.process.pid
         self.display = display
         self.offset = wall_clock_offset()
-        click_first_name(display, self.trace)
+        if click:
+            click_first_name(display, self.trace)
 
     def pictures(self):
         """The trace's picture-shown times on the wall clock."""
@@ -365,6 +373,48 @@ def print_cost(args, results):
         print(f"  {name:58} {value:>8}  {'met' if met else 'MISSED'}")
 
 
+# ---- memory: what the parts cost ----
+
+def memory_parts(args, replay):
+    """livetv's resident MB with its list shown and nothing played, its peak with one
+    1080p25 channel playing, and with the next one prerolled beside it (a Down key: the
+    second channel shown, the window prerolls the third); mpv's peak on such a channel."""
+    size = args.sizes[0]
+    display = Display(*size, black=True)
+    rows = []
+    try:
+        urls = [replay.url(f"parts{i}", "1080p25") for i in range(3)]
+        player = Livetv(args, display, urls, click=False)
+        try:
+            if not wait_for(lambda: trace_has(player.trace, "page-drawn"), 30):
+                raise RuntimeError("livetv did not show its channel list")
+            time.sleep(3)
+            rows.append(("livetv, its channel list shown, nothing played", usage(player.pid)[0]))
+            click_first_name(display, player.trace)
+            poll(lambda: player.pictures() or None, 30, 0.05)
+            time.sleep(PARTS_SECONDS)
+            rows.append(("livetv, one channel playing: peak", usage(player.pid, "VmHWM")[0]))
+            player.key("Down")
+            if not wait_for(lambda: trace_has(player.trace, "preroll-ready"), 30):
+                print("  livetv: the next channel was not prerolled", file=sys.stderr)
+            time.sleep(PARTS_SECONDS)
+            rows.append(("livetv, one playing and the next prerolled: peak", usage(player.pid, "VmHWM")[0]))
+        finally:
+            player.close()
+        if "mpv" in args.players:
+            mpv = Mpv(args, display, urls[:1])
+            try:
+                time.sleep(PARTS_SECONDS + 2)
+                rows.append(("mpv --vo=x11, one such channel playing: peak", usage(mpv.pid, "VmHWM")[0]))
+            finally:
+                mpv.close()
+    finally:
+        display.close()
+    print(f"\nresident MB at {size[0]}x{size[1]}, 1080p25 channels, {PARTS_SECONDS} s each")
+    for name, mb in rows:
+        print(f"  {name:52} {mb:7.1f}")
+
+
 # ---- memory over many channel starts ----
 
 def zap_livetv(args, display, urls):
@@ -410,23 +460,26 @@ def zap_mpv(args, display, urls):
 def zap_table(args, replay, mms_server):
     size = args.sizes[0]
     display = Display(*size, black=True)
+    columns = {}
     try:
         urls = [replay.url("zap", s) for s in HD_STREAMS] + [mms_server.url("zb11")]
-        print(f"  channel starts ({args.starts}), livetv", file=sys.stderr, flush=True)
-        ours = zap_livetv(args, display, urls)
-        print(f"  channel starts ({args.starts}), mpv", file=sys.stderr, flush=True)
-        theirs = zap_mpv(args, display, urls)
+        for name, zap in (("livetv", zap_livetv), ("mpv", zap_mpv)):
+            if name in args.players:
+                print(f"  channel starts ({args.starts}), {name}", file=sys.stderr, flush=True)
+                columns[name] = zap(args, display, urls)
     finally:
         display.close()
     print(f"\nresident MB over {args.starts} channel starts (720p25, 1080p25, 1080p50, MMS in turn) "
           f"at {size[0]}x{size[1]}")
-    print(f"{'after start':>12} {'livetv':>9} {'mpv':>9}")
-    for (at, ours_mb), (_, mpv_mb) in zip(ours, theirs):
-        label = at if at != "idle" else f"{IDLE_SECONDS} s idle"
-        print(f"{label:>12} {ours_mb:9.1f} {mpv_mb:9.1f}")
-    first, last = ours[0][1], [mb for at, mb in ours if at != "idle"][-1]
-    print(f"  livetv: last start {last - first:+.1f} MB against the first "
-          f"({'met' if last - first <= 20 else 'MISSED'}: within 20 MB)")
+    print(f"{'after start':>12}" + "".join(f" {name:>9}" for name in columns))
+    for row in zip(*columns.values()):
+        label = row[0][0] if row[0][0] != "idle" else f"{IDLE_SECONDS} s idle"
+        print(f"{label:>12}" + "".join(f" {mb:9.1f}" for _, mb in row))
+    if "livetv" in columns:
+        ours = columns["livetv"]
+        first, last = ours[0][1], [mb for at, mb in ours if at != "idle"][-1]
+        print(f"  livetv: last start {last - first:+.1f} MB against the first "
+              f"({'met' if last - first <= 20 else 'MISSED'}: within 20 MB)")
 
 
 def main():
@@ -440,6 +493,7 @@ def main():
     parser.add_argument("--streams", default="720p25,1080p25,1080p50,mms")
     parser.add_argument("--players", default="livetv,mpv,cvlc")
     parser.add_argument("--starts", type=int, default=200, help="channel starts for the memory table; 0: none")
+    parser.add_argument("--no-parts", action="store_true", help="no table of what the parts of memory cost")
     args = parser.parse_args()
     args.sizes = [tuple(map(int, s.split("x"))) for s in args.sizes.split(",") if s]
     args.streams = [s for s in args.streams.split(",") if s]
@@ -451,6 +505,8 @@ def main():
         results = cost_table(args, replay, mms_server) if args.streams else {}
         if results:
             print_cost(args, results)
+        if not args.no_parts:
+            memory_parts(args, replay)
         if args.starts:
             zap_table(args, replay, mms_server)
     finally:

@@ -2,9 +2,10 @@
 # Playback cost: livetv, mpv --vo=x11 and cvlc play the same HD H.264 HLS
 # streams (720p25, 1080p25, 1080p50) and the MMS test clip full screen, one
 # after the other, on a 1920x1080 and a 1280x720 screen; CPU seconds, peak
-# memory and frames dropped or late for each. See playback_cost.py.
+# memory and frames dropped or late for each; what livetv's memory goes to;
+# memory over 200 channel starts. See playback_cost.py.
 # Usage: bench/playback_cost.sh [BUILD_DIR] [--seconds S] [--runs N] [--sizes WxH,WxH] [--streams a,b]
-#        [--players livetv,mpv,cvlc] [--starts N]
+#        [--players livetv,mpv,cvlc] [--starts N] [--no-parts]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../build"

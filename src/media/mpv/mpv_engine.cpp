@@ -69,6 +69,12 @@ void Configure(mpv_handle* mpv) {
         {"sws-allow-zimg", "no"},
         {"sws-fast", "yes"},
         {"sws-scaler", "bilinear"},
+        // Two decoding threads, for the two cores of the machines this player is
+        // for: each thread keeps a frame of its own in flight (3 MB at 1080p) and
+        // a context; mpv's default of one more than the cores cost 6 MB at 1080p
+        // for no smoother picture, and one thread alone dropped frames of 1080p50
+        // on a busy machine.
+        {"vd-lavc-threads", "2"},
         // an address ends at its end; the engine waits idle for the next one
         {"idle", "yes"},
         {"keep-open", "no"},
