@@ -295,7 +295,7 @@ def play(args, player_name, display, screen, urls, size):
         screen.wait_dark()
 
 
-def cost_table(args, replay, mms_server):
+def cost_table(args, replay):
     results = {}
     run = 0
     for size in args.sizes:
@@ -307,11 +307,17 @@ def cost_table(args, replay, mms_server):
                 for player in args.players:
                     for _ in range(args.runs):
                         run += 1
-                        if stream == MMS:
-                            url = mms_server.url("zb11", "mmsh" if player == "cvlc" else "mms")
-                        else:
-                            url = replay.url(f"run{run}", stream)
-                        got = play(args, player, display, screen, [url], HD_STREAMS.get(stream, MMS_SIZE))
+                        # VLC ends its broadcast with the clip: a server of its own for each run.
+                        server = StreamServer(args.clip, ["zb11"]) if stream == MMS else None
+                        try:
+                            if server:
+                                url = server.url("zb11", "mmsh" if player == "cvlc" else "mms")
+                            else:
+                                url = replay.url(f"run{run}", stream)
+                            got = play(args, player, display, screen, [url], HD_STREAMS.get(stream, MMS_SIZE))
+                        finally:
+                            if server:
+                                server.close()
                         results.setdefault((size, stream, player), []).append(got)
         finally:
             screen.close()
@@ -457,16 +463,21 @@ def zap_mpv(args, display, urls):
     return memory
 
 
-def zap_table(args, replay, mms_server):
+def zap_table(args, replay):
     size = args.sizes[0]
     display = Display(*size, black=True)
     columns = {}
     try:
-        urls = [replay.url("zap", s) for s in HD_STREAMS] + [mms_server.url("zb11")]
         for name, zap in (("livetv", zap_livetv), ("mpv", zap_mpv)):
-            if name in args.players:
-                print(f"  channel starts ({args.starts}), {name}", file=sys.stderr, flush=True)
-                columns[name] = zap(args, display, urls)
+            if name not in args.players:
+                continue
+            print(f"  channel starts ({args.starts}), {name}", file=sys.stderr, flush=True)
+            # VLC ends its broadcast with the clip (10 minutes): a server of its own for each player.
+            server = StreamServer(args.clip, ["zb11"])
+            try:
+                columns[name] = zap(args, display, [replay.url("zap", s) for s in HD_STREAMS] + [server.url("zb11")])
+            finally:
+                server.close()
     finally:
         display.close()
     print(f"\nresident MB over {args.starts} channel starts (720p25, 1080p25, 1080p50, MMS in turn) "
@@ -500,17 +511,15 @@ def main():
     args.players = [p for p in args.players.split(",") if p]
 
     replay = LiveReplay(args.media, HD_STREAMS)
-    mms_server = StreamServer(args.clip, ["zb11"])
     try:
-        results = cost_table(args, replay, mms_server) if args.streams else {}
+        results = cost_table(args, replay) if args.streams else {}
         if results:
             print_cost(args, results)
         if not args.no_parts:
             memory_parts(args, replay)
         if args.starts:
-            zap_table(args, replay, mms_server)
+            zap_table(args, replay)
     finally:
-        mms_server.close()
         replay.close()
 
 
