@@ -156,7 +156,7 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         Configure(mpv_);
         if (mpv_initialize(mpv_) < 0)
             throw std::runtime_error("the media engine could not be started");
-        frames_ = std::make_unique<MpvFrames>(mpv_, [this](uint64_t load) { frameCame(load); });
+        frames_ = std::make_unique<MpvFrames>(mpv_, [this](uint64_t load) { takeFrame(load); });
     } catch (...) {
         mpv_terminate_destroy(mpv_);
         throw;
@@ -364,16 +364,8 @@ void MpvEngine::wakeUp() {
             receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
-void MpvEngine::frameCame(uint64_t load) {
-    newestLoad_ = load;
-    if (!framePending_.exchange(true))
-        QMetaObject::invokeMethod(
-            receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
-}
-
-void MpvEngine::takeFrame() {
-    framePending_ = false;
-    if (loadState_ != LoadState::Loaded || newestLoad_ != serial_)
+void MpvEngine::takeFrame(uint64_t load) {
+    if (loadState_ != LoadState::Loaded || load != serial_)
         return;  // a frame of a load that has been replaced since
     const bool first = !std::exchange(hasPicture_, true);
     if (pictureChanged)

@@ -2,9 +2,10 @@
 // The adapter to libmpv, the only code besides the frame renderer that speaks
 // to it: one mpv instance configured for live streams, the course's commands
 // (stream_engine.h) sent to it asynchronously, and mpv's events turned into
-// neutral facts about the current load for the course. Events and frames come
-// back from mpv's threads as queued calls on the user interface thread, so
-// every call here returns at once and every fact arrives on that thread.
+// neutral facts about the current load for the course. Events and the news of
+// frames come back from mpv's threads as queued calls on the user interface
+// thread, so every call here returns at once and every fact arrives on that
+// thread.
 // An HLS master playlist starts on one variant that the adapter picks itself
 // (hls_start.h), not on all of them as mpv's demuxer would: the address is
 // loaded at once and, when the adapter's own fetch shows a master, replaced
@@ -69,8 +70,7 @@ private:
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    void frameCame(uint64_t load);  // renderer's thread
-    void takeFrame();
+    void takeFrame(uint64_t load);  // a new frame of `load`, reported by the renderer
     void tracksRead(const mpv_node& list);
     void reportSound();
     void traceFrameCount(bool dropped, int64_t count);  // a count of frames dropped or late, when it changed
@@ -83,8 +83,6 @@ private:
     mpv_handle* mpv_ = nullptr;
     std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
     std::atomic<bool> wakePending_{false};
-    std::atomic<uint64_t> newestLoad_{0};  // of the newest frame, told by the renderer's thread
-    std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 
     HlsStart hlsStart_;                    // where an HLS address starts, before mpv loads it

@@ -3,21 +3,25 @@
 #include "system/trace.h"
 
 #include <stdexcept>
+#include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace media {
 namespace {
 
-// mpv's render calls never wait here for the frame's display time: mpv's own
-// video thread hands each frame over at its time, and neither the view's
-// paint nor the renderer's thread may be held up.
+// mpv's render calls never wait for the frame's time: the frame is reported at
+// its time, and the paint that draws it may not be held up.
 int NoBlocking = 0;
+// A frame is never held back longer than this, whatever its time says.
+constexpr int64_t MaxAheadUs = 100000;
 
 }  // namespace
 
-MpvFrames::MpvFrames(mpv_handle* mpv, Report report) : report_(std::move(report)) {
+MpvFrames::MpvFrames(mpv_handle* mpv, Report report)
+    : report_(std::move(report)), receiver_(std::make_unique<QObject>()) {
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
@@ -35,21 +39,21 @@ MpvFrames::MpvFrames(mpv_handle* mpv, Report report) : report_(std::move(report)
         mpv_request_event(events_, mpv_event_id(event), 0);
     for (mpv_event_id event : {MPV_EVENT_COMMAND_REPLY, MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE})
         mpv_request_event(events_, event, 1);
-    thread_ = std::thread([this] { run(); });
+    due_.setSingleShot(true);
+    due_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&due_, &QTimer::timeout, [this] {
+        if (frameLoad_ != 0)
+            report_(frameLoad_);
+    });
     mpv_set_wakeup_callback(events_, &MpvFrames::onWake, this);
     mpv_render_context_set_update_callback(render_, &MpvFrames::onWake, this);
 }
 
 MpvFrames::~MpvFrames() {
-    // After these return mpv calls onWake no more.
+    // After these return mpv calls onWake no more; what it posted goes with the receiver.
     mpv_render_context_set_update_callback(render_, nullptr, nullptr);
     mpv_set_wakeup_callback(events_, nullptr, nullptr);
-    {
-        std::lock_guard guard(lock_);
-        quit_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
+    receiver_.reset();
     mpv_render_context_free(render_);
     mpv_destroy(events_);
 }
@@ -57,13 +61,14 @@ MpvFrames::~MpvFrames() {
 void MpvFrames::expectLoad(uint64_t load) {
     expected_ = load;
     // mpv takes commands in the order they are given, from all its clients:
-    // this mark reaches the render thread after the events of earlier loads
-    // and before those of the file that the next command loads.
+    // this mark reaches the renderer's handle after the events of earlier
+    // loads and before those of the file that the next command loads.
     const char* command[] = {"ignore", nullptr};
     mpv_command_async(events_, load, command);
     onWake(this);  // a frame of the load before, waiting for the view, is passed over
 }
 
+// Reports come from the event loop only, never from within the caller's call.
 void MpvFrames::close() {
     expected_ = 0;
     onWake(this);
@@ -74,33 +79,18 @@ void MpvFrames::setShown(bool on) {
     onWake(this);
 }
 
-void MpvFrames::setVideoSize(int width, int height) {
-    width_ = width;
-    height_ = height;
-}
-
 void MpvFrames::onWake(void* self) {
     auto* frames = static_cast<MpvFrames*>(self);
-    {
-        std::lock_guard guard(frames->lock_);
-        frames->wakePending_ = true;
-    }
-    frames->wake_.notify_one();
+    if (!frames->wakePending_.exchange(true))
+        QMetaObject::invokeMethod(
+            frames->receiver_.get(), [frames] { frames->takeNews(); }, Qt::QueuedConnection);
 }
 
-void MpvFrames::run() {
-    std::unique_lock guard(lock_);
-    for (;;) {
-        wake_.wait(guard, [this] { return wakePending_ || quit_; });
-        if (quit_)
-            return;
-        wakePending_ = false;
-        guard.unlock();
-        readEvents();
-        if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)
-            takeNewFrame();
-        guard.lock();
-    }
+void MpvFrames::takeNews() {
+    wakePending_ = false;
+    readEvents();
+    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)
+        takeNewFrame();
 }
 
 void MpvFrames::readEvents() {
@@ -121,22 +111,25 @@ void MpvFrames::readEvents() {
 
 void MpvFrames::takeNewFrame() {
     const uint64_t load = loaded_ != 0 && loaded_ == expected_ ? loaded_ : 0;
-    std::unique_lock guard(renderLock_);
     mpv_render_frame_info next{};
     mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next};
     if (mpv_render_context_get_info(render_, query) < 0 || !(next.flags & MPV_RENDER_FRAME_INFO_PRESENT))
-        return;  // the view drew it meanwhile
+        return;
     // A redraw or repeat of the frame taken last changes nothing on screen.
     const bool fresh = !(next.flags & (MPV_RENDER_FRAME_INFO_REDRAW | MPV_RENDER_FRAME_INFO_REPEAT));
     if (load != 0 && fresh && shown_) {
         if (next.target_time == reported_)
-            return;  // reported already, still waiting for the view
+            return;  // waiting for its time, or for the view
         reported_ = next.target_time;
         frameLoad_ = load;
-        guard.unlock();
-        report_(load);
+        const int64_t ahead = next.target_time - mpv_get_time_us(events_);
+        if (ahead > 0)
+            due_.start(int(std::min(ahead, MaxAheadUs) / 1000));
+        else
+            report_(load);
         return;
     }
+    due_.stop();
     skip();
     if (!fresh)
         return;
@@ -144,7 +137,6 @@ void MpvFrames::takeNewFrame() {
     // newest frame, which the view draws once the spare is shown.
     const bool first = load != 0 && load != frameLoad_;
     frameLoad_ = load;
-    guard.unlock();
     if (first)
         report_(load);
 }
@@ -160,7 +152,6 @@ void MpvFrames::skip() {
 }
 
 bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride) {
-    std::lock_guard guard(renderLock_);
     if (frameLoad_ == 0 || frameLoad_ != expected_ || size.isEmpty())
         return false;
     int target[2] = {size.width(), size.height()};
