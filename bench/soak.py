@@ -26,11 +26,12 @@ TWIPS_PER_PIXEL = 15  # Qt on X11 at 96 DPI
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def usage(pid):
-    """(resident MB, CPU seconds) of a running process, or None once it has gone."""
+def usage(pid, memory="VmRSS"):
+    """(resident MB, CPU seconds) of a running process, or None once it has gone;
+    with memory="VmHWM" its peak resident MB so far."""
     try:
         with open(f"/proc/{pid}/status") as status:
-            rss = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+            rss = next(int(line.split()[1]) for line in status if line.startswith(memory + ":"))
         with open(f"/proc/{pid}/stat") as stat:
             fields = stat.read().rsplit(")", 1)[1].split()
         return rss / 1024, (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
@@ -58,11 +59,8 @@ def wait_for(condition, seconds):
     return False
 
 
-def start_ours(args, display, server, path, trace):
-    """livetv on `display`, pointed at the server, with its first channel clicked."""
-    servers = [a for letter in "ABCDEFGH" for a in ("--server", f"{letter}=127.0.0.1:{server.port}")]
-    process = subprocess.Popen([args.livetv, "--builtin"] + servers, env=dict(display.env, LIVETV_TRACE=trace),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def click_first_name(display, trace):
+    """Clicks the first name of livetv's channel list once the trace says the list is drawn."""
     if not wait_for(lambda: trace_has(trace, "page-drawn"), 30):
         raise RuntimeError("livetv did not show its channel list")
     # The first name: the list panel is centred at three quarters of the
@@ -73,6 +71,14 @@ def start_ours(args, display, server, path, trace):
     xdotool = ["xdotool", "mousemove", str(x), str(y), "sleep", "0.3", "mousemove", str(x + 1), str(y),
                "sleep", "0.3", "click", "1"]
     subprocess.run(xdotool, env=display.env, check=True)
+
+
+def start_ours(args, display, server, path, trace):
+    """livetv on `display`, pointed at the server, with its first channel clicked."""
+    servers = [a for letter in "ABCDEFGH" for a in ("--server", f"{letter}=127.0.0.1:{server.port}")]
+    process = subprocess.Popen([args.livetv, "--builtin"] + servers, env=dict(display.env, LIVETV_TRACE=trace),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    click_first_name(display, trace)
     if not wait_for(lambda: trace_has(trace, "picture-shown"), 30):
         process.kill()
         raise RuntimeError(f"livetv did not play {server.url(path)}")

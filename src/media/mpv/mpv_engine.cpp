@@ -1,6 +1,7 @@
 #include "media/mpv/mpv_engine.h"
 
 #include "media/hls_playlist.h"
+#include "media/mpv/heap_policy.h"
 #include "media/mpv/mpv_frames.h"
 #include "system/trace.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -20,7 +22,14 @@ namespace {
 constexpr int64_t MaxVideoSide = 8192;
 
 // Replies from mpv carry what they answer and the load they belong to.
-enum ReplyKind : uint64_t { LoadReply = 1, PositionReply = 2, CacheReply = 3, TracksReply = 4 };
+enum ReplyKind : uint64_t {
+    LoadReply = 1,
+    PositionReply = 2,
+    CacheReply = 3,
+    TracksReply = 4,
+    DroppedReply = 5,
+    LateReply = 6
+};
 constexpr uint64_t Tag(ReplyKind kind, uint64_t serial) {
     return uint64_t(kind) << 56 | (serial & ((1ull << 56) - 1));
 }
@@ -52,6 +61,20 @@ void Configure(mpv_handle* mpv) {
         {"ytdl", "no"},
         {"vo", "libmpv"},
         {"hwdec", "no"},
+        // Frames are converted and scaled on the processor, once, straight into
+        // the window's pixels: libswscale's fast path (a converter for the
+        // common 4:2:0 to RGB case, bilinear where the size changes) costs
+        // about a millisecond for a 1080p frame; zimg's high-quality path, mpv's
+        // default, costs several times that and could not keep up with 1080p50.
+        {"sws-allow-zimg", "no"},
+        {"sws-fast", "yes"},
+        {"sws-scaler", "bilinear"},
+        // Two decoding threads, for the two cores of the machines this player is
+        // for: each thread keeps a frame of its own in flight (3 MB at 1080p) and
+        // a context; mpv's default of one more than the cores cost 6 MB at 1080p
+        // for no smoother picture, and one thread alone dropped frames of 1080p50
+        // on a busy machine.
+        {"vd-lavc-threads", "2"},
         // an address ends at its end; the engine waits idle for the next one
         {"idle", "yes"},
         {"keep-open", "no"},
@@ -124,6 +147,8 @@ QByteArray FileOptions(const RequestOptions& request) {
 
 MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
     : silentAudio_(silentAudio), facts_(facts), receiver_(std::make_unique<QObject>()) {
+    static std::once_flag heapLimited;
+    std::call_once(heapLimited, LimitHeapGrowth);
     mpv_ = mpv_create();
     if (!mpv_)
         throw std::runtime_error("the media engine could not be created");
@@ -131,8 +156,7 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         Configure(mpv_);
         if (mpv_initialize(mpv_) < 0)
             throw std::runtime_error("the media engine could not be started");
-        frames_ = std::make_unique<MpvFrames>(
-            mpv_, [this](const QImage& frame, uint64_t load) { deliverFrame(frame, load); });
+        frames_ = std::make_unique<MpvFrames>(mpv_, [this](uint64_t load) { takeFrame(load); });
     } catch (...) {
         mpv_terminate_destroy(mpv_);
         throw;
@@ -150,6 +174,10 @@ MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
         mpv_, [](void* self) { static_cast<MpvEngine*>(self)->wakeUp(); }, this);
 }
 
+FrameSource& MpvEngine::frames() const {
+    return *frames_;
+}
+
 MpvEngine::~MpvEngine() {
     mpv_set_wakeup_callback(mpv_, nullptr, nullptr);  // no wake-up runs after this returns
     frames_.reset();                                  // the renderer goes before the engine
@@ -161,10 +189,21 @@ void MpvEngine::trace(const QString& event) const {
     os::TraceStream(facts_.prerolling(), event);
 }
 
+void MpvEngine::traceFrameCount(bool dropped, int64_t count) {
+    int64_t& traced = dropped ? droppedTraced_ : lateTraced_;
+    if (count == traced)
+        return;
+    traced = count;
+    trace(QStringLiteral("%1 %2")
+              .arg(dropped ? QStringLiteral("frames-dropped") : QStringLiteral("frames-late"))
+              .arg(count));
+}
+
 // ---- commands ----
 
 void MpvEngine::setSpare(bool on) {
     frames_->setTraced(!on);
+    frames_->setShown(!on);
     int mute = on;
     mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &mute);
 }
@@ -174,15 +213,12 @@ void MpvEngine::setVolume(int volume) {
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
-void MpvEngine::setViewShape(QSize shape) {
-    frames_->setViewShape(shape.width(), shape.height());
-}
-
 uint64_t MpvEngine::load(const QString& address, StreamKind kind) {
     serial_ = NextSerial();
     kind_ = kind;
     loadState_ = LoadState::Opening;
     positionUnknown_ = false;
+    droppedTraced_ = lateTraced_ = 0;
     tracksKnown_ = hasAudio_ = restarted_ = soundReported_ = false;
     if (videoTurnedOff_) {  // the track choice outlives a load: every load starts with its video
         const char* automatic = "auto";
@@ -261,14 +297,14 @@ void MpvEngine::halt() {
     }
     loadState_ = LoadState::None;
     entry_ = -1;  // whatever mpv still says about it is no longer heard
-    picture_ = QImage();
+    hasPicture_ = false;
     frames_->close();
 }
 
 void MpvEngine::removePicture() {
-    picture_ = QImage();
+    hasPicture_ = false;
     if (pictureChanged)
-        pictureChanged(QImage(), 0);
+        pictureChanged(0);
 }
 
 void MpvEngine::measure() {
@@ -278,6 +314,11 @@ void MpvEngine::measure() {
         mpv_get_property_async(mpv_, Tag(CacheReply, serial_), "demuxer-cache-time", MPV_FORMAT_DOUBLE);
     else
         mpv_get_property_async(mpv_, Tag(PositionReply, serial_), "stream-pos", MPV_FORMAT_INT64);
+    // mpv's own counts of frames dropped and shown late, for the benchmarks' trace.
+    if (os::TraceEnabled()) {
+        mpv_get_property_async(mpv_, Tag(DroppedReply, serial_), "frame-drop-count", MPV_FORMAT_INT64);
+        mpv_get_property_async(mpv_, Tag(LateReply, serial_), "vo-delayed-frame-count", MPV_FORMAT_INT64);
+    }
 }
 
 void MpvEngine::playWithoutVideo() {
@@ -325,32 +366,12 @@ void MpvEngine::wakeUp() {
             receiver_.get(), [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
-void MpvEngine::deliverFrame(const QImage& frame, uint64_t load) {
-    {
-        std::lock_guard guard(frameLock_);
-        newestFrame_ = frame;
-        newestLoad_ = load;
-    }
-    if (!framePending_.exchange(true))
-        QMetaObject::invokeMethod(
-            receiver_.get(), [this] { takeFrame(); }, Qt::QueuedConnection);
-}
-
-void MpvEngine::takeFrame() {
-    framePending_ = false;
-    QImage frame;
-    uint64_t load = 0;
-    {
-        std::lock_guard guard(frameLock_);
-        std::swap(frame, newestFrame_);
-        load = newestLoad_;
-    }
-    if (loadState_ != LoadState::Loaded || load != serial_ || frame.isNull())
-        return;  // drawn for a load that has been replaced since
-    const bool first = picture_.isNull();
-    picture_ = frame;
+void MpvEngine::takeFrame(uint64_t load) {
+    if (loadState_ != LoadState::Loaded || load != serial_)
+        return;  // a frame of a load that has been replaced since
+    const bool first = !std::exchange(hasPicture_, true);
     if (pictureChanged)
-        pictureChanged(frame, serial_);
+        pictureChanged(serial_);
     if (first)
         facts_.firstFrame(Track::Video);
 }
@@ -393,6 +414,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             } else if (KindOf(event.reply_userdata) == TracksReply && event.error >= 0 &&
                        property->format == MPV_FORMAT_NODE) {
                 tracksRead(*static_cast<mpv_node*>(property->data));
+            } else if ((KindOf(event.reply_userdata) == DroppedReply || KindOf(event.reply_userdata) == LateReply) &&
+                       event.error >= 0 && property->format == MPV_FORMAT_INT64) {
+                traceFrameCount(KindOf(event.reply_userdata) == DroppedReply, *static_cast<int64_t*>(property->data));
             }
             break;
         }
@@ -414,6 +438,8 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             }
             break;
         case MPV_EVENT_END_FILE: {
+            // mpv has closed the file's demuxer and decoders by now.
+            ReturnFreeMemory();
             const auto* ended = static_cast<mpv_event_end_file*>(event.data);
             if (entry_ < 0 || ended->playlist_entry_id != entry_)
                 break;
@@ -439,7 +465,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
             if (name == "dwidth" || name == "dheight") {
                 (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= MaxVideoSide ? int(number) : 0;
-                frames_->setSize(videoWidth_, videoHeight_);
+                frames_->setVideoSize(videoWidth_, videoHeight_);
             } else if (name == "paused-for-cache") {
                 pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);
                 facts_.waitingForData(pausedForCache_, bufferPercent_);

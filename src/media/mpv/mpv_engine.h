@@ -2,24 +2,24 @@
 // The adapter to libmpv, the only code besides the frame renderer that speaks
 // to it: one mpv instance configured for live streams, the course's commands
 // (stream_engine.h) sent to it asynchronously, and mpv's events turned into
-// neutral facts about the current load for the course. Events and frames come
-// back from mpv's threads as queued calls on the user interface thread, so
-// every call here returns at once and every fact arrives on that thread.
+// neutral facts about the current load for the course. Events and the news of
+// frames come back from mpv's threads as queued calls on the user interface
+// thread, so every call here returns at once and every fact arrives on that
+// thread.
 // An HLS master playlist starts on one variant that the adapter picks itself
 // (hls_start.h), not on all of them as mpv's demuxer would: the address is
 // loaded at once and, when the adapter's own fetch shows a master, replaced
 // by that variant within the same load.
+#include "media/frame_source.h"
 #include "media/hls_start.h"
 #include "media/media_player.h"
 #include "media/stream_engine.h"
 
-#include <QImage>
 #include <QObject>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 struct mpv_handle;
@@ -42,8 +42,6 @@ public:
     MpvEngine& operator=(const MpvEngine&) = delete;
 
     void setVolume(int volume);  // 0..100
-    // See MpvFrames::setViewShape.
-    void setViewShape(QSize shape);
     // The request settings of the loads from now on (mpv's per-file options).
     void setRequestOptions(const RequestOptions& options) { requestOptions_ = options; }
 
@@ -55,13 +53,15 @@ public:
     // A spare is muted, and its pictures are not traced.
     void setSpare(bool on) override;
 
-    // The current load's latest clean picture (null before its first key
-    // frame), and the serial that names this load.
-    QImage picture() const { return picture_; }
+    // Whether the current load has a clean picture (from its first key frame
+    // on), and the serial that names this load.
+    bool hasPicture() const { return hasPicture_; }
     uint64_t serial() const { return serial_; }
+    // Where the view draws this engine's pictures from.
+    FrameSource& frames() const;
 
-    // A new picture of load `serial`, or a null image when the picture goes.
-    std::function<void(const QImage& picture, uint64_t serial)> pictureChanged;
+    // A new picture of load `serial` to draw from frames(), or 0 when the picture goes.
+    std::function<void(uint64_t serial)> pictureChanged;
 
 private:
     void trace(const QString& event) const;
@@ -70,10 +70,10 @@ private:
     void wakeUp();
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    void deliverFrame(const QImage& frame, uint64_t load);  // render thread
-    void takeFrame();
+    void takeFrame(uint64_t load);  // a new frame of `load`, reported by the renderer
     void tracksRead(const mpv_node& list);
     void reportSound();
+    void traceFrameCount(bool dropped, int64_t count);  // a count of frames dropped or late, when it changed
 
     // Where the current load is: none (halted), opening, or loaded (header read).
     enum class LoadState { None, Opening, Loaded };
@@ -83,10 +83,6 @@ private:
     mpv_handle* mpv_ = nullptr;
     std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
     std::atomic<bool> wakePending_{false};
-    std::mutex frameLock_;  // the newest frame, handed over from the render thread
-    QImage newestFrame_;
-    uint64_t newestLoad_ = 0;
-    std::atomic<bool> framePending_{false};
     std::unique_ptr<MpvFrames> frames_;
 
     HlsStart hlsStart_;                    // where an HLS address starts, before mpv loads it
@@ -109,8 +105,9 @@ private:
     bool positionUnknown_ = false;                // the current load has no stream position (HLS)
     double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them
     int bufferPercent_ = -1;
+    int64_t droppedTraced_ = 0, lateTraced_ = 0;  // the current load's counts last traced
     int videoWidth_ = 0, videoHeight_ = 0;
-    QImage picture_;  // the latest frame of the current load
+    bool hasPicture_ = false;  // the current load has shown a frame
 };
 
 }  // namespace media

@@ -40,6 +40,8 @@ QWidget* MpvPlayer::view() const {
 }
 
 MpvPlayer::~MpvPlayer() {
+    if (view_)
+        view_->clear();  // it draws from the streams no more
     spare_.reset();
     stream_.reset();
     delete view_;  // unless its container took it along already
@@ -48,20 +50,19 @@ MpvPlayer::~MpvPlayer() {
 std::unique_ptr<MpvStream> MpvPlayer::makeStream() {
     auto stream = std::make_unique<MpvStream>(silentAudio_);
     stream->setVolume(volume_);
-    stream->setViewShape(viewShape());
     watch(*stream);
     return stream;
 }
 
 // Only the shown stream reaches the picture; only the spare's preroll is watched for its course.
 void MpvPlayer::watch(MpvStream& stream) {
-    stream.pictureChanged = [this, &stream](const QImage& picture, uint64_t serial) {
+    stream.pictureChanged = [this, &stream](uint64_t serial) {
         if (&stream != stream_.get() || !view_)
             return;
-        if (picture.isNull())
+        if (serial == 0)
             view_->clear();
         else
-            view_->showFrame(picture, serial);
+            view_->showFrame(stream.frames(), serial);
     };
     stream.changed = [this, &stream] {
         if (&stream == stream_.get())
@@ -83,20 +84,6 @@ void MpvPlayer::watch(MpvStream& stream) {
 
 void MpvPlayer::setStretchToFit(bool on) {
     view_->setStretchToFit(on);
-    shapeStreams();
-}
-
-// A picture that fills the view may start in the view's shape before its own
-// size is known; one shown at its own size may not.
-QSize MpvPlayer::viewShape() const {
-    return view_->stretchesToFit() ? view_->size() : QSize();
-}
-
-void MpvPlayer::shapeStreams() {
-    for (MpvStream* stream : {stream_.get(), spare_.get()}) {
-        if (stream)
-            stream->setViewShape(viewShape());
-    }
 }
 
 void MpvPlayer::setSettingsVolume(int volume) {
@@ -152,7 +139,6 @@ void MpvPlayer::Move(float left, float top, float width, float height) {
                        std::max(0, qRound(height / y)));
     if (still_)
         still_->setGeometry(view_->rect());
-    shapeStreams();
 }
 
 void MpvPlayer::showStillPicture() {
@@ -196,14 +182,15 @@ bool MpvPlayer::startPrerolled(const QString& address) {
     prerollLimit_.stop();
     os::Trace(QStringLiteral("start served-by-preroll"));
     std::swap(stream_, spare_);
+    // The latest clean picture at once; before its first key frame the picture stays as it is.
+    if (stream_->hasPicture())
+        view_->showFrame(stream_->frames(), stream_->serial());
+    else
+        view_->holdPicture();
     spare_->setPrerolling(true);
     spare_->reset();  // what the picture showed before; it is stopped already when the list is open
     stream_->setVolume(volume_);
     stream_->setPrerolling(false);
-    // The latest clean picture at once; before its first key frame the picture stays as it is.
-    const QImage picture = stream_->picture();
-    if (!picture.isNull())
-        view_->showFrame(picture, stream_->serial());
     showStillPicture();
     return true;
 }

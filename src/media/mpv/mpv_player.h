@@ -11,7 +11,6 @@
 // CreatePlayer (media_player.h) makes it, its picture a child widget of the container.
 #include "media/media_player.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -60,8 +59,6 @@ public:
 
 private:
     std::unique_ptr<MpvStream> makeStream();
-    QSize viewShape() const;
-    void shapeStreams();  // tells each stream the view's shape
     void watch(MpvStream& stream);
     bool startPrerolled(const QString& address);  // false when `address` is not prerolled
     void dropPreroll(const QString& why);

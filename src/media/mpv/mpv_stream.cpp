@@ -11,9 +11,9 @@ MpvStream::MpvStream(bool& silentAudio)
         if (changed)
             changed();
     };
-    engine_.pictureChanged = [this](const QImage& picture, uint64_t serial) {
+    engine_.pictureChanged = [this](uint64_t serial) {
         if (pictureChanged)
-            pictureChanged(picture, serial);
+            pictureChanged(serial);
     };
 }
 

@@ -12,7 +12,6 @@
 #include "media/stream_clock.h"
 #include "media/stream_course.h"
 
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -32,8 +31,6 @@ public:
     // status again as the player's own.
     void setPrerolling(bool on);
     void setVolume(int volume) { engine_.setVolume(volume); }  // 0..100
-    // The shape of the view its pictures fill, or an empty size (see MpvFrames::setViewShape).
-    void setViewShape(QSize shape) { engine_.setViewShape(shape); }
 
     // A fresh start: retries counted anew. The request settings go with every
     // load of this address.
@@ -46,15 +43,17 @@ public:
     const QString& status() const { return course_.status(); }
     // Plays on its sound alone, without a picture of its own (see StreamCourse).
     bool playsWithoutPicture() const { return course_.playsWithoutPicture(); }
-    // The current load's latest clean picture (null before its first key
-    // frame), and the serial that names this load.
-    QImage picture() const { return engine_.picture(); }
+    // Whether the current load has a clean picture (from its first key frame
+    // on), and the serial that names this load.
+    bool hasPicture() const { return engine_.hasPicture(); }
     uint64_t serial() const { return engine_.serial(); }
+    // Where the view draws this stream's pictures from.
+    FrameSource& frames() const { return engine_.frames(); }
 
     // After playState or status changed; runs last in whatever changed them.
     std::function<void()> changed;
-    // A new picture of load `serial`, or a null image when the picture goes.
-    std::function<void(const QImage& picture, uint64_t serial)> pictureChanged;
+    // A new picture of load `serial` to draw from frames(), or 0 when the picture goes.
+    std::function<void(uint64_t serial)> pictureChanged;
 
 private:
     std::unique_ptr<StreamClock> clock_;
