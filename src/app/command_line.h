@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: `--server LETTER=HOST[:PORT]` (repeatable),
 // `--channels`, `--version`, `--help`, and which catalogue to start with:
-// `--playlist PATH|URL`, `--builtin`, `--forget-playlist`.
+// `--playlist PATH|URL`, `--builtin`, `--forget-playlist`; and what the list
+// does with channels: `--all-sources`, `--no-check`.
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ struct CommandLineResult {
     QString playlist;             // --playlist: the playlist to open before the window
     bool builtIn = false;         // --builtin: the built-in catalogue for this run
     bool forgetPlaylist = false;  // --forget-playlist: the remembered playlist is forgotten
+    bool allSources = false;      // --all-sources: every playlist entry a channel of its own
+    bool noCheck = false;         // --no-check: channels are not checked in the background
 };
 
 // Applies the options (server overrides go to the catalogue) or says why not.

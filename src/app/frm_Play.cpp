@@ -3,6 +3,7 @@
 #include "app/frm_Play.h"
 
 #include "forms/event_boundary.h"
+#include "health/checker.h"
 #include "playback/channel_step.h"
 
 using forms::Image;
@@ -96,6 +97,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     Grid.Chosen = [this](int index) { ChannelChosen(index); };
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
     Grid.Hovered = [this](int index) { ChannelHovered(index); };
+    Grid.PageChanged = [this] { PageShown(); };
     Grid.setFacts([this](int index) { return ChannelLookOf(index); });
     DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };
     Box_TVs.MouseDown = [this](int16_t Button, int16_t Shift, float X, float Y) {

@@ -35,6 +35,7 @@ void frm_Play::ReadPlaylist(const QString& Source, bool Remembered) {
             if (!Remembered)
                 catalogue::RememberPlaylist(fetched.source);
             WMPlayer->setRequestOptions(catalogue::Requests());
+            ShowWholeCatalogue();
             mMMS::SelectedChannel.clear();
             mMMS::SelectedIndex = 0;
             Grid.HoverItem.clear();

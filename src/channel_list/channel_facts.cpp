@@ -4,8 +4,9 @@
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
 
-channel_list::ChannelLook frm_Play::ChannelLookOf(int /*index*/) const {
+channel_list::ChannelLook frm_Play::ChannelLookOf(int index) const {
     channel_list::ChannelLook look;
+    look.dead = ChannelDead(index);
     return look;
 }
 
@@ -17,5 +18,8 @@ QString frm_Play::HoverCaption(int index) const {
         parts << channel.groupTitle;
     else if (!channel.group.isEmpty())
         parts << channel.group;
+    for (const QString& note : {SourcesNote(index), DeadReason(index)})
+        if (!note.isEmpty())
+            parts << note;
     return parts.join(QStringLiteral(" · "));
 }

@@ -33,5 +33,6 @@ void frm_Play::List_Menu_Click() {
     // a picture of its own shows its name instead.
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
     WMPlayer->setStillCaption(chosen.name);
+    SourceStarting();
     WMPlayer->setURL(chosen.address);
 }

@@ -44,6 +44,8 @@ void frm_Play::WMPlayer_Ended() {
     const int stop = FindButtonRow(*this, toolbar::StopButton);
     if (stop < 0 || ToolButtons[size_t(stop)][3] != QLatin1String("0"))
         return;
+    if (TryNextSource())
+        return;  // the channel's next source is starting
     showStopped(*this, int16_t(stop));
     // The status line in its panel, over the middle of the stop picture, says why.
     lbl_Status.setCaption(WMPlayer->status());
