@@ -32,11 +32,12 @@ std::vector<health::Job> PageJobs(const frm_Play& form) {
     };
     std::vector<Cell> cells;
     for (int position = grid.PageFirst; position <= grid.PageLast && position <= grid.Count(); ++position) {
-        const channel_list::TwipPoint at =
-            channel_list::CellOrigin(int16_t(position - grid.PageFirst + 1), grid.PageColumns);
-        const double distance = pointer ? std::hypot(at.X + channel_list::CellWidth / 2.0 - pointer->first,
-                                                     at.Y + channel_list::CellHeight / 2.0 - pointer->second)
-                                        : position;
+        // From the middle of the box that marks the name, where the user sees it.
+        const channel_list::Box box = channel_list::ItemMarkBox(
+            channel_list::CellOrigin(int16_t(position - grid.PageFirst + 1), grid.PageColumns));
+        const double distance =
+            pointer ? std::hypot((box.X1 + box.X2) / 2 - pointer->first, (box.Y1 + box.Y2) / 2 - pointer->second)
+                    : position;
         cells.push_back({distance, form.Sources.SourcesOf(grid.IndexAt(position))});
     }
     std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.distance < b.distance; });
