@@ -5,100 +5,12 @@
 // connects, and are remembered in the cache file; what plays outranks what a
 // check found; the channel keys pass over dead channels; the built-in
 // catalogue is checked the same way.
-#include "channel_list_fixture.h"
-#include "health/checker.h"
-#include "playback/status_timer.h"
-#include "support/checker_results.h"
-#include "support/misbehaving_http_server.h"
+#include "health_fixture.h"
 #include "support/stream_server.h"
-#include "support/table_resolver.h"
 
 #include <QCursor>
-#include <QTemporaryDir>
-#include <QUrl>
 
-using namespace channel_list_test;
-using namespace std::chrono_literals;
-using Server = MisbehavingHttpServer;
-
-namespace {
-
-QByteArray TransportStream() {
-    QByteArray packets(2 * 188, '\xFF');
-    packets[0] = packets[188] = 0x47;
-    return packets;
-}
-
-// A window with a checker of its own: a resolver of the test's, a short
-// time limit, a cache file in a folder of the test's.
-class HealthMarks : public ChannelList {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        ChannelList::SetUp();
-        form->Tm_Play.setEnabled(false);  // the test ticks the status timer itself
-        useChecker();
-    }
-    void TearDown() override {
-        ChannelList::TearDown();
-        catalogue::UseBuiltIn();
-    }
-
-    void useChecker(std::function<QDateTime()> clock = {}, std::chrono::milliseconds limit = 300ms) {
-        form->UseChecker(std::make_unique<health::Checker>(
-            health::Options{cache.filePath("health.json"), resolver, limit, std::move(clock)}));
-    }
-    // Puts a playlist of these entries in use as a new one is, and shows its first page of ten.
-    void usePlaylist(const std::vector<catalogue::Channel>& channels) {
-        catalogue::UsePlaylist(channels);
-        form->ShowWholeCatalogue();
-        threePages(1);
-    }
-    static catalogue::Channel entry(const QString& name, const QString& address) {
-        catalogue::Channel channel;
-        channel.name = name;
-        channel.address = address;
-        return channel;
-    }
-    // Waits until every channel of the page shown has a verdict.
-    bool pageMarked() {
-        return RunUntil(
-            [&] {
-                for (int position = form->Grid.PageFirst; position <= form->Grid.PageLast; ++position)
-                    if (!form->Health->known(catalogue::Address(form->Grid.IndexAt(position))))
-                        return false;
-                return true;
-            },
-            10s);
-    }
-    // How the name at a position of the page is drawn: "grey ✕" (dead), "white" (as ever) or anything else.
-    std::string look(int16_t position) const {
-        const TwipPoint c = cell(position);
-        const int text = textBrightness(c);
-        const int mark =
-            brightest(float(c.X - channel_list::DeadMarkLeft), float(c.Y), float(c.X - 60), float(c.Y + 330));
-        if (text == 127 && mark == 127)
-            return "grey ✕";
-        if (text == 255 && mark == 0x15)
-            return "white";
-        return "text " + std::to_string(text) + " mark " + std::to_string(mark);
-    }
-    QString caption() const { return form->lbl_Caption.Caption(); }
-    // Requests the server received for the path of `address`.
-    int requestsFor(const QString& address) {
-        const QByteArray line = "GET " + QUrl(address).path().toLatin1() + " ";
-        int count = 0;
-        for (const QByteArray& head : server.requests())
-            count += head.startsWith(line);
-        return count;
-    }
-
-    Server server;
-    std::shared_ptr<TableResolver> resolver = std::make_shared<TableResolver>();
-    QTemporaryDir cache;
-};
-
-}  // namespace
+using namespace health_test;
 
 TEST_F(HealthMarks, DeadNamesAreGreyWithTheirReasonAndAliveOnesWhite) {
     const int refused = UnusedPort();
