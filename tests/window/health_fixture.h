@@ -41,7 +41,7 @@ protected:
 
     void useChecker(std::function<QDateTime()> clock = {}, std::chrono::milliseconds limit = 300ms) {
         form->UseChecker(std::make_unique<health::Checker>(
-            health::Options{cache.filePath("health.json"), resolver, limit, std::move(clock)}));
+            health::Options{cache.filePath("health.json"), resolver, limit, std::move(clock), limit}));
     }
     // Puts a playlist of these entries in use as a new one is, and shows its first page of ten.
     void usePlaylist(const std::vector<catalogue::Channel>& channels) {
