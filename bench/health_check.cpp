@@ -9,15 +9,17 @@
 // The checker alone: the whole list is given at once, as the window gives its
 // page first; prints how long the first 50 entries (a page) take to be all
 // marked, the same page again from the remembered verdicts, and the most
-// connections the server saw open at once.
+// connections open at once (sampled from the kernel's table, and counted by
+// the server).
 //
-// The window (offscreen, 1366 x 768 unless --size, a scripted player) with the list in use:
-// the first page shown and left alone until it is marked; then a page a
-// second through --pages pages, with how much of each page was marked when
-// it was left, the longest page drawing and the longest the event loop was
-// held (a frame of the grid late); the connections still open once a click
-// hid the list; and the cost of that click (the checks end before the start)
-// while checks are under way and while none are.
+// The window (offscreen, 1366 x 768 unless --size, a scripted player) with
+// the list in use: the first page shown and left alone until it is marked;
+// then a page a second through --pages pages, with how much of each page was
+// marked when it was left, the longest page drawing and the longest the event
+// loop was away (a frame of the grid late) and how much of that the window
+// worked; the connections still open once a click hid the list; and the cost
+// of that click (the checks end before the start) while checks are under way
+// and while none are.
 //   health_check [--entries N] [--delay-ms MS] [--pages N] [--size WIDTHxHEIGHT] [--answer-ms MS]
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
@@ -125,7 +127,11 @@ int ConnectionsTo(const QList<int>& ports) {
 // The connections towards the checks' ports before any check.
 int Baseline = 0;
 
-// The most connections the checks had open at once towards `ports`, sampled every few milliseconds while it lives.
+// The most connections the checks had open at once towards `ports`, sampled
+// every few milliseconds while it lives. The table is read while connections
+// come and go: a sample may hold one that closed and the one opened after it.
+// On loopback the server's own count is exact; through the relay the
+// server counts the relay's connections, which close a delay later.
 class PeakConnections {
 public:
     explicit PeakConnections(QList<int> ports) : ports_(std::move(ports)) {
@@ -205,7 +211,8 @@ bool CheckerAlone(const std::vector<health::Job>& jobs, Server& server, const QL
         std::printf("    %3d  %s\n", count, kind.c_str());
     std::printf("  same page again, remembered: %lld ms (%zu verdicts)\n", static_cast<long long>(remembered),
                 again.size());
-    std::printf("  peak connections the checks had open: %d\n", peak);
+    std::printf("  peak connections the checks had open: %d (the kernel's table, sampled); the server's count: %d\n",
+                peak, server.peakOpenConnections());
     std::printf("  bytes the server sent: %lld\n", static_cast<long long>(sent));
     return marked;
 }
@@ -223,7 +230,7 @@ int MarkedOnPage(const frm_Play& form) {
 }
 
 // The window with the list in use; false when its first page was not marked.
-bool InTheWindow(int pages, const QList<int>& ports) {
+bool InTheWindow(Server& server, int pages, const QList<int>& ports) {
     const PeakConnections connections(ports);
     ScriptedPlayer* player = nullptr;
     auto form = std::make_unique<frm_Play>([&](QWidget& container) {
@@ -314,7 +321,8 @@ bool InTheWindow(int pages, const QList<int>& ports) {
                 *std::max_element(clickMs[1].begin(), clickMs[1].end()));
     std::printf("    no checks:        %.2f / %.2f ms\n", Median(clickMs[0]),
                 *std::max_element(clickMs[0].begin(), clickMs[0].end()));
-    std::printf("  peak connections the checks had open: %d\n", connections.peak());
+    std::printf("  peak connections the checks had open: %d (the kernel's table, sampled); the server's count: %d\n",
+                connections.peak(), server.peakOpenConnections());
 
     forms::Unload(*form);
     form.reset();
@@ -389,7 +397,7 @@ int main(int argc, char** argv) {
     Baseline = ConnectionsTo(ports);
     const bool alone = CheckerAlone(jobs, server, ports);
     catalogue::UsePlaylist(std::move(channels));
-    const bool window = InTheWindow(pages, ports);
+    const bool window = InTheWindow(server, pages, ports);
     relay.kill();
     relay.waitForFinished();
     return alone && window ? 0 : 1;
