@@ -3,7 +3,8 @@
 // window's life cycle and keys, and the window itself. The player's one
 // window: its controls and every state variable, grouped by the subsystem that
 // owns them. The member functions live in the folder of the subsystem they
-// belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/).
+// belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/,
+// health/, sources/).
 #include "channel_list/channel_grid.h"
 #include "forms/controls.h"
 #include "media/media_player.h"
