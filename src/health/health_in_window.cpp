@@ -93,10 +93,8 @@ void frm_Play::PageShown() {
 }
 
 void frm_Play::FollowPlayerForChecks(int state) {
-    if (!Health)
-        return;
     const bool connecting = state == media::psTransitioning || state == media::psBuffering;
-    if (connecting != ChecksPaused) {
+    if (Health && connecting != ChecksPaused) {
         ChecksPaused = connecting;
         if (connecting)
             Health->pause();
