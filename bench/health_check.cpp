@@ -26,6 +26,7 @@
 #include "catalogue/mMMS.h"
 #include "forms/application.h"
 #include "health/checker.h"
+#include "sources/source_groups.h"
 #include "support/checker_results.h"
 #include "support/misbehaving_http_server.h"
 #include "support/scripted_player.h"
@@ -397,6 +398,11 @@ int main(int argc, char** argv) {
     Baseline = ConnectionsTo(ports);
     const bool alone = CheckerAlone(jobs, server, ports);
     catalogue::UsePlaylist(std::move(channels));
+    QElapsedTimer grouping;
+    grouping.start();
+    const sources::SourceGroups groups = sources::SourceGroups::Grouped(catalogue::Count(), catalogue::At);
+    std::printf("entries grouped into %d channels in %lld ms\n", groups.Channels(),
+                static_cast<long long>(grouping.elapsed()));
     const bool window = InTheWindow(server, pages, ports);
     relay.kill();
     relay.waitForFinished();

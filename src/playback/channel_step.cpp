@@ -27,8 +27,9 @@ namespace {
 // dead, and how many dead ones lie between; when every other channel is dead,
 // the plain next one.
 int16_t LiveStep(const frm_Play& form, int16_t position, int step, int count, int& skipped) {
+    const int others = position == 0 ? count : count - 1;
     int16_t at = SteppedIndex(position, step, count);
-    for (skipped = 0; skipped < count; ++skipped, at = SteppedIndex(at, step, count))
+    for (skipped = 0; skipped < others; ++skipped, at = SteppedIndex(at, step, count))
         if (!form.ChannelDead(form.Sources.FirstAt(at)))
             return at;
     skipped = 0;

@@ -30,7 +30,9 @@ public:
     // The `count` entries that `at` gives (indices from 1), grouped.
     static SourceGroups Grouped(int count, const std::function<catalogue::Channel(int index)>& at);
 
-    // The rows the grid shows: the first entry of each channel.
+    // The rows the grid shows: the first entry of each channel. They ask this
+    // object as it is when they are asked (it may be grouped anew meanwhile),
+    // so it must outlive them.
     channel_list::ChannelRows Rows() const;
     int Channels() const;                         // how many channels the list shows
     int FirstAt(int position) const;              // the first entry of the channel at `position` (from 1)

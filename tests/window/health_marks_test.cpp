@@ -191,6 +191,12 @@ TEST_F(HealthMarks, TheChannelKeysPassOverDeadChannelsAndSaySo) {
         EXPECT_EQ(caption(), QString::fromUtf8(s.caption));
         EXPECT_TRUE(player->calls.contains("preroll=" + channels[size_t(s.prerolls - 1)].address)) << s.caption;
     }
+    // Every other channel dead: the key goes to the plain next one.
+    for (int i : {1, 5})
+        form->Health->mark(channels[size_t(i - 1)].address, health::State::Dead, health::Reason::CannotConnect);
+    pressKey(form->widget(), Qt::Key_Down);
+    EXPECT_EQ(player->url, channels[0].address);
+    EXPECT_EQ(caption(), QStringLiteral("1 频道1"));
 }
 
 // The built-in catalogue, server A pointed at the test's server (MMS over
