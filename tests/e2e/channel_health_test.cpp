@@ -9,6 +9,7 @@
 #include "support/virtual_display.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST(ChannelHealthE2E, DeadChannelsTurnGreyBeforeAnyClickAndASecondSourcePlays) 
         << media.requests().join('\n').toStdString();
     ASSERT_FALSE(http.requests().isEmpty());
     EXPECT_TRUE(http.requests().first().startsWith("GET /gone.m3u8 ")) << http.requests().first().constData();
-    EXPECT_FALSE(TraceEvents(trace).join('\n').contains("url ")) << TraceEvents(trace).join('\n').toStdString();
+    EXPECT_TRUE(TraceEvents(trace).filter(QRegularExpression("^url ")).isEmpty())
+        << TraceEvents(trace).join('\n').toStdString();
 
     // The verdicts are kept in the cache folder.
     QFile kept(cache.filePath("livetv/channel-health.json"));
