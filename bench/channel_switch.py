@@ -13,6 +13,11 @@ Instant channel change: the same starts again after the pointer has rested on
 the channel's name for 0.5 s, 1 s and 3 s (--dwells): the window asks for a
 preroll once the rest reaches its dwell time, the click ends the rest.
 
+Starts while the background channel check is under way: the same starts
+again, each after half a second of checks (four connections to a server that
+never answers), which end before the address is set, as a click on a name
+ends them.
+
 Run through bench/channel_switch.sh, which builds what it needs.
 """
 import argparse
@@ -306,18 +311,46 @@ class ScreenWatch:
 
 # ---- the players ----
 
-def our_starts(args, display, screen, server, count, dwell=None):
+class SilentServer:
+    """Accepts connections on 127.0.0.1 and never answers them."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0), backlog=64)
+        self.port = self.listener.getsockname()[1]
+        self.held = []
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while True:
+            try:
+                self.held.append(self.listener.accept()[0])
+            except OSError:
+                return
+
+    def close(self):
+        self.listener.close()
+        for connection in self.held:
+            connection.close()
+
+
+def our_starts(args, display, screen, server, count, dwell=None, checks=None):
     """Seconds from setting the address (the click) to the first clean picture,
     painted (trace) and on screen, and how many starts a preroll served. With
-    `dwell`, each click ends a pointer's rest of that many seconds on the name."""
+    `dwell`, each click ends a pointer's rest of that many seconds on the name;
+    with `checks` (a SilentServer), channel checks run before each click; the
+    longest their end took is printed."""
     trace = tempfile.mktemp(prefix="bench-trace-")
     urls = [server.url(("zb11", "zb12")[i % 2]) for i in range(count)]
     rest = ["--dwell", str(dwell)] if dwell is not None else []
+    if checks:
+        rest += ["--checks", f"127.0.0.1:{checks.port}"]
     process = subprocess.run([args.engine_play, "--size", f"{display.width}x{display.height}", "--hold", "1.5"] + rest +
-                             urls, env=dict(display.env, LIVETV_TRACE=trace), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, timeout=count * 40)
+                             urls, env=dict(display.env, LIVETV_TRACE=trace), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=count * 40, text=True)
     if process.returncode != 0:
         raise RuntimeError("engine_play failed")
+    if checks:
+        print(f"  ({process.stdout.strip()})", flush=True)
     found = starts_in_trace(trace, screen.first_clean_after)
     os.unlink(trace)
     return found
@@ -467,6 +500,11 @@ def main():
             random_phase()
             plain.append(first_key_frame(server.port, ("zb11", "zb12")[i % 2]))
         ours_traced, ours_screen, _ = our_starts(args, display, screen, server, args.starts)
+        silent = SilentServer()
+        try:
+            checked_traced, checked_screen, _ = our_starts(args, display, screen, server, args.starts, checks=silent)
+        finally:
+            silent.close()
         rested = [(dwell, our_starts(args, display, screen, server, args.starts, dwell)) for dwell in dwells]
         if not args.skip_peers:
             mpv_keyed, mpv_screen = mpv_starts(display, screen, server, args.starts)
@@ -485,6 +523,8 @@ def main():
         ("first key frame complete, plain client", plain),
         ("livetv engine: url -> clean picture painted (trace)", ours_traced),
         ("livetv engine: url -> clean picture on screen", ours_screen),
+        ("livetv, checks under way until the click: painted", checked_traced),
+        ("livetv, checks under way until the click: on screen", checked_screen),
     ]
     for dwell, (traced, on_screen, _) in rested:
         rows += [(f"livetv, {dwell:g} s rest: click -> painted (trace)", traced),

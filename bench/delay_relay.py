@@ -4,7 +4,10 @@ benchmarks on a kernel without netem (the rate limit stays with the kernel:
 tc tbf). Listens on LISTEN (HOST:PORT) and connects each client to TARGET.
 
 A connection costs a real one its handshake (one round trip before the first
-request leaves): the client's first bytes wait one round trip more.
+request leaves): the client's first bytes wait one round trip more. Each
+direction holds at most IN_FLIGHT bytes on their way, as a link holds its
+bandwidth-delay product: a sender faster than the receiver reads is held
+back by TCP, instead of filling the relay and the shared link.
 
   delay_relay.py --listen HOST:PORT --target HOST:PORT --delay-ms 40
 """
@@ -14,6 +17,8 @@ import socket
 import threading
 import time
 
+IN_FLIGHT = 128 * 1024  # 20 Mbit/s for 50 ms
+
 
 class DelayedPipe:
     """Copies one direction of a connection, each chunk leaving `delay` seconds after it came."""
@@ -22,6 +27,8 @@ class DelayedPipe:
         self.source, self.target, self.delay, self.first_extra = source, target, delay, first_extra
         self.queue, self.ready = [], threading.Condition()
         self.serial = 0
+        self.queued = 0  # bytes read and not yet written
+        self.closed = False  # the target is gone
         threading.Thread(target=self.read, daemon=True).start()
         threading.Thread(target=self.write, daemon=True).start()
 
@@ -35,7 +42,12 @@ class DelayedPipe:
             with self.ready:
                 self.serial += 1
                 heapq.heappush(self.queue, (time.monotonic() + self.delay + extra, self.serial, data))
-                self.ready.notify()
+                self.queued += len(data)
+                self.ready.notify_all()
+                while self.queued >= IN_FLIGHT and not self.closed:
+                    self.ready.wait()
+                if self.closed:
+                    return
             extra = 0.0
             if not data:
                 return
@@ -54,10 +66,23 @@ class DelayedPipe:
             try:
                 if data:
                     self.target.sendall(data)
+                    with self.ready:
+                        self.queued -= len(data)
+                        self.ready.notify_all()
                 else:
                     self.target.shutdown(socket.SHUT_WR)
                     return
             except OSError:
+                # The reader has gone: the other end is closed too, as a
+                # direct connection would be, so a server sending without
+                # end stops instead of filling the link and this queue.
+                with self.ready:
+                    self.closed = True
+                    self.ready.notify_all()
+                try:
+                    self.source.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
                 return
 
 

@@ -1,14 +1,19 @@
 // The media player alone in a window, for benchmarks: starts each address in
 // turn, lets it play, stops it, and goes on to the next; then exits.
-//   engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...
+//   engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] [--checks HOST:PORT] ADDRESS...
 // With --dwell each start follows a pointer's rest of that long on the
 // channel's name: the window asks for a preroll once the rest has lasted its
 // dwell time, and the click comes at the end of the rest.
+// With --checks HOST:PORT the background channel check runs between starts
+// as it does while the list shows (its four connections to that server), and
+// ends before each start as a click on a name ends it; the longest that took
+// is printed.
 // With LIVETV_TRACE set the player records each start; the exit status is 1
 // when an address did not reach playing within the deadline.
 #include "channel_list/preroll_dwell.h"
 #include "forms/application.h"
 #include "forms/controls.h"
+#include "health/checker.h"
 #include "media/media_player.h"
 
 #include <QApplication>
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     int width = 1024, height = 768;
     double hold = 2;
     double dwell = -1;  // no rest before the click
+    QString checks;     // where the checks go; empty: none
     QStringList addresses;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--size" && i + 1 < arguments.size()) {
@@ -61,13 +67,16 @@ int main(int argc, char** argv) {
             hold = arguments[++i].toDouble();
         } else if (arguments[i] == "--dwell" && i + 1 < arguments.size()) {
             dwell = arguments[++i].toDouble();
+        } else if (arguments[i] == "--checks" && i + 1 < arguments.size()) {
+            checks = arguments[++i];
         } else {
             addresses << arguments[i];
         }
     }
     if (addresses.isEmpty() || width <= 0 || height <= 0) {
         std::fprintf(stderr,
-                     "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] ADDRESS...\n");
+                     "usage: engine_play [--size WIDTHxHEIGHT] [--hold SECONDS] [--dwell SECONDS] [--checks HOST:PORT] "
+                     "ADDRESS...\n");
         return 2;
     }
 
@@ -81,8 +90,25 @@ int main(int argc, char** argv) {
     player->setStretchToFit(true);
     player->Move(0, 0, width * tx, height * ty);
 
-    int failures = 0;
+    std::unique_ptr<health::Checker> checker;
+    if (!checks.isEmpty())
+        checker = std::make_unique<health::Checker>();
+    double longestStop = 0;
+    int failures = 0, starts = 0;
     for (const QString& address : addresses) {
+        ++starts;
+        if (checker) {
+            // A page of addresses not checked yet, its checks under way a moment, then ended by the click.
+            std::vector<health::Job> page;
+            for (int i = 0; i < 20; ++i)
+                page.push_back({i, QStringLiteral("http://%1/%2/%3").arg(checks).arg(starts).arg(i)});
+            checker->check(page);
+            RunFor([] { return false; }, 500);
+            QElapsedTimer stop;
+            stop.start();
+            checker->stop();
+            longestStop = std::max(longestStop, double(stop.nsecsElapsed()) / 1e6);
+        }
         const int prerolledMs = int(dwell * 1000) - channel_list::PrerollDwellMs;
         if (dwell >= 0 && prerolledMs >= 0) {
             player->Preroll(address);
@@ -99,5 +125,7 @@ int main(int argc, char** argv) {
         player->controlsStop();
         RunFor([] { return false; }, GapMs + int(QRandomGenerator::global()->bounded(RandomGapMs)));
     }
+    if (checker)
+        std::printf("checks ended before a start within %.2f ms at most\n", longestStop);
     return failures ? 1 : 0;
 }

@@ -23,6 +23,9 @@ constexpr OptionHelp Options[] = {
      "the guides the playlist names; it is remembered with the playlist"},
     {"--builtin", "", false, "show the built-in channels for this run"},
     {"--forget-playlist", "", false, "forget the remembered playlist"},
+    {"--all-sources", "", false,
+     "show every playlist entry as it is in the file, not one channel for entries of the same channel"},
+    {"--no-check", "", false, "do not check the channels in view in the background (what plays still marks them)"},
     {"--channels", "", false, "print the channels in use (number, name, stream address) and exit"},
     {"--version", "", false, "print the name and version and exit"},
     {"--help", "", false, "print this help and exit (also -h)"},
@@ -108,6 +111,14 @@ CommandLineResult ApplyCommandLine(const QStringList& arguments) {
         }
         if (argument == QLatin1String("--forget-playlist")) {
             result.forgetPlaylist = true;
+            continue;
+        }
+        if (argument == QLatin1String("--all-sources")) {
+            result.allSources = true;
+            continue;
+        }
+        if (argument == QLatin1String("--no-check")) {
+            result.noCheck = true;
             continue;
         }
         QString value;

@@ -3,6 +3,7 @@
 #include "app/frm_Play.h"
 
 #include "forms/event_boundary.h"
+#include "health/checker.h"
 #include "playback/channel_step.h"
 
 using forms::Image;
@@ -105,6 +106,7 @@ frm_Play::frm_Play(const media::PlayerFactory& makePlayer)
     Grid.Chosen = [this](int index) { ChannelChosen(index); };
     Grid.RestedOn = [this](int index) { ChannelRestedOn(index); };
     Grid.Hovered = [this](int index) { ChannelHovered(index); };
+    Grid.PageChanged = [this] { PageShown(); };
     Grid.setFacts([this](int index) { return ChannelLookOf(index); });
     Guide_Initialize();
     DragDrop = [this](const QString& Source) { Form_DragDrop(Source); };

@@ -3,7 +3,8 @@
 // window's life cycle and keys, and the window itself. The player's one
 // window: its controls and every state variable, grouped by the subsystem that
 // owns them. The member functions live in the folder of the subsystem they
-// belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/).
+// belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/,
+// guide/, health/, sources/).
 #include "catalogue/playlist_memory.h"
 #include "channel_list/channel_filter.h"
 #include "channel_list/channel_grid.h"
@@ -14,6 +15,7 @@
 #include "guide/guide.h"
 #include "guide/guide_in_use.h"
 #include "guide/guide_loader.h"
+#include "sources/source_groups.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +24,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace health {
+class Checker;
+}
 
 class frm_Play : public forms::Form {
 public:
@@ -96,6 +102,16 @@ public:
     guide::CacheKeeper GuideCache;       // reads and writes the cache file
     forms::Timer Tm_GuideChange;         // when a programme ends: the page's now lines are drawn anew
     std::function<qint64()> GuideClock;  // UTC milliseconds since the epoch (the system's; tests set their own)
+
+    // ---- channel health: the page shown checked in the background, and what plays ----
+    std::unique_ptr<health::Checker> Health;  // the verdicts; none: no channel is checked or marked
+    bool CheckPages = true;                   // false (--no-check): only what plays marks a channel
+    bool ChecksPaused = false;                // while a channel connects
+    // ---- sources: a channel that a playlist carries several times ----
+    bool AllSources = false;        // --all-sources: every entry a channel of its own
+    sources::SourceGroups Sources;  // the catalogue in use as channels, each with its sources
+    QString StartingAddress;        // the source started last, until it plays or fails
+    std::vector<int> SourcesToTry;  // its channel's entries tried in turn when it fails
     // ---- toolbar: per row name, x, y, state, (unused) ----
     std::vector<std::array<QString, 5>> ToolButtons;
     int16_t HoverButton = -1;
@@ -156,6 +172,33 @@ public:
     // Channel `index` started: `Lead` (for a key, its number and name) and
     // its now/next in the caption, for a few seconds.
     void HoldStartCaption(int index, const QString& Lead = {});
+
+    // health/
+    // Keeps the verdicts of `checker` (none: nothing is checked or marked) and redraws a channel when one comes.
+    void UseChecker(std::unique_ptr<health::Checker> checker);
+    // The page shown changed (turned, drawn anew, another list): its channels
+    // are checked, nearest to the pointer first; with the list hidden, none.
+    void PageShown();
+    // Each status tick: checks wait while a channel connects, and a start that plays marks its source alive.
+    void FollowPlayerForChecks(int state);
+    // What starting StartingAddress found: it plays (alive) or it failed
+    // (dead, with the player's reason); the start is judged once.
+    void JudgeStart(bool played);
+    bool SourceDead(int index) const;     // the entry found dead
+    bool ChannelDead(int index) const;    // every source of the channel of entry `index` found dead
+    QString DeadReason(int index) const;  // why, in the caption's words; empty when it is not dead
+
+    // sources/
+    void GroupSources();  // the catalogue in use, as channels with their sources
+    // The sources of the channel of entry `index` in the order a start tries
+    // them: those not found dead, or every one when all are.
+    std::vector<int> SourceOrder(int index) const;
+    void PlayChannel(int index);  // starts the channel of entry `index` from the first source of SourceOrder
+    void SourceStarting();        // List_Menu_Click starts a source: the list's checks end first
+    // The player ended by itself: a source that failed to start is marked
+    // dead, and the next source of its channel is started (true) if any.
+    bool TryNextSource();
+    QString SourcesNote(int index) const;  // "3 个来源" for a channel with several, else empty
 
     // catalogue/
     void Form_DragDrop(const QString& Source);

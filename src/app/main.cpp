@@ -5,6 +5,8 @@
 #include "app/start_catalogue.h"
 #include "forms/application.h"
 #include "forms/paint_trace.h"
+#include "health/checker.h"
+#include "health/cache_place.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -38,6 +40,12 @@ int main(int argc, char* argv[]) {
 
     frm_Play window(media::CreatePlayer);
     window.ShowNotice(start.notice);
+    if (options.allSources) {
+        window.AllSources = true;
+        window.CatalogueInUse();  // listed anew, an entry a channel
+    }
+    window.CheckPages = !options.noCheck;
+    window.UseChecker(std::make_unique<health::Checker>(health::Options{.cacheFile = health::CacheFile()}));
     // For start-up timing: when the first page of channels is on screen.
     forms::TraceFirstPaint(window.Box_TVs, QStringLiteral("page-drawn"));
     window.Show();

@@ -11,6 +11,7 @@ channel_list::ChannelLook frm_Play::ChannelLookOf(int index) const {
     const std::vector<int>& favourites = Filter.favourites();
     look.favourite = std::find(favourites.begin(), favourites.end(), index) != favourites.end();
     look.nowLine = GuideNowLine(index);
+    look.dead = ChannelDead(index);
     return look;
 }
 
@@ -22,7 +23,8 @@ QString frm_Play::HoverCaption(int index) const {
         parts << channel.groupTitle;
     else if (!channel.group.isEmpty())
         parts << channel.group;
-    if (const QString onNow = GuideCaption(index); !onNow.isEmpty())
-        parts << onNow;
+    for (const QString& note : {SourcesNote(index), DeadReason(index), GuideCaption(index)})
+        if (!note.isEmpty())
+            parts << note;
     return parts.join(QStringLiteral(" · "));
 }

@@ -41,6 +41,11 @@ void ChannelFilter::setCatalogue(std::vector<search::ChannelTexts> texts, bool g
     builder_.build(std::move(texts));
 }
 
+void ChannelFilter::setListedAs(std::function<int(int index)> listedAs) {
+    listedAs_ = std::move(listedAs);
+    refilter();
+}
+
 void ChannelFilter::setFavourites(std::vector<int> indices) {
     favourites_ = std::move(indices);
     refilter();
@@ -86,6 +91,21 @@ void ChannelFilter::refilter() {
         shown_.resize(size_t(count_));
         std::iota(shown_.begin(), shown_.end(), 1);
     }
+    if (!listedAs_)
+        return;
+    // Each channel once, where its first match would stand.
+    std::vector<bool> listed(size_t(count_) + 1);
+    size_t kept = 0;
+    for (const int index : shown_) {
+        int as = listedAs_(index);
+        if (as < 1 || as > count_)
+            as = index;  // asked of another catalogue than this one's
+        if (!listed[size_t(as)]) {
+            listed[size_t(as)] = true;
+            shown_[kept++] = as;
+        }
+    }
+    shown_.resize(kept);
 }
 
 }  // namespace channel_list

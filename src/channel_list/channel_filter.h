@@ -30,6 +30,10 @@ public:
     // search and the group start over. `grouped`: the catalogue has groups to
     // show (a playlist), else no group row.
     void setCatalogue(std::vector<search::ChannelTexts> texts, bool grouped);
+    // The entry under which the channel of each entry is listed (a channel
+    // that the catalogue carries several times is listed once, under its
+    // first entry); none: each entry is listed as itself.
+    void setListedAs(std::function<int(int index)> listedAs);
     // The favourites, catalogue indices (from 1) in the order they were marked.
     void setFavourites(std::vector<int> indices);
     const std::vector<int>& favourites() const { return favourites_; }
@@ -43,7 +47,7 @@ public:
 
     // Every channel of the catalogue, in its order: nothing filters.
     bool whole() const { return group_ == AllGroup && search_.isEmpty(); }
-    // The catalogue indices (from 1) shown, in the order shown (when not whole).
+    // The catalogue indices (from 1) shown, in the order shown, each channel once.
     const std::vector<int>& shown() const { return shown_; }
     int count() const { return count_; }
 
@@ -61,6 +65,7 @@ private:
     QString search_;
     int group_ = AllGroup;
     std::vector<int> favourites_;
+    std::function<int(int)> listedAs_;
     std::vector<int> shown_;
 };
 

@@ -29,6 +29,7 @@ void frm_Play::CatalogueInUse() {
         texts.push_back({c.name, c.tvgName, search::SplitGroups(c.groupTitle, c.group)});
     }
     Filter.setCatalogue(std::move(texts), catalogue::IsPlaylist());
+    GroupSources();
     Memory.load(catalogue::Header().source);
     std::vector<int> favourites = catalogue::FindChannels(Memory.favourites);
     std::erase(favourites, 0);
@@ -49,7 +50,7 @@ void frm_Play::IndexReady() {
 
 void frm_Play::ShowFiltered() {
     if (Filter.whole())
-        Grid.setRows({catalogue::Count, [](int position) { return position; }, catalogue::Name});
+        Grid.setRows(Sources.Rows());
     else
         Grid.setRows({[this] { return int(Filter.shown().size()); },
                       [this](int position) { return Filter.shown()[size_t(position - 1)]; }, catalogue::Name});
@@ -80,13 +81,14 @@ void frm_Play::RestoreLastChannel() {
     PlayedIndex = last;
     PreviousIndex = catalogue::FindChannels({Memory.previousChannel}).front();
     const auto& shown = Filter.shown();
-    const auto at = std::find(shown.begin(), shown.end(), last);
+    const int listed = Sources.FirstOf(last);
+    const auto at = std::find(shown.begin(), shown.end(), listed);
     if (at == shown.end() || Grid.PageSize <= 0)
         return;
     Grid.CurrentPage = channel_list::PageHolding(int32_t(at - shown.begin() + 1), Grid.PageSize, Grid.CurrentPage);
     if (VideoListBox.Visible()) {
         LoadTVPage(Grid.CurrentPage);
-        Grid.MarkChannel(last);
+        Grid.MarkChannel(listed);
     }
 }
 
@@ -155,14 +157,14 @@ void frm_Play::Tm_ChannelNumber_Timer() {
         if (catalogue::At(i).tvgChno == number)
             index = i;
     const int place = number.toInt();
-    if (index == 0 && place >= 1 && place <= catalogue::Count())
-        index = place;
+    if (index == 0 && place >= 1 && place <= Sources.Channels())
+        index = Sources.FirstAt(place);
     if (index == 0) {
         HoldCaption(*this, QStringLiteral("没有频道 %1").arg(number));
         return;
     }
     StartChannel(index);
-    HoldStartCaption(index, ChannelCaption(index));
+    HoldStartCaption(index, ChannelCaption(Sources.PositionOf(index), index));
 }
 
 void frm_Play::ToggleFavourite(int index) {

@@ -3,11 +3,11 @@
 // started, a name rested on is prerolled).
 #include "app/frm_Play.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/mMMS.h"
 #include "playback/status_timer.h"
 
 void frm_Play::LoadTVPage(int16_t Page) {
     Grid.LoadPage(Page);
+    PageShown();
 }
 
 void frm_Play::Box_TVs_MouseMove(int16_t Button, int16_t /*Shift*/, float X, float Y) {
@@ -41,9 +41,7 @@ void frm_Play::TurnPage(int16_t Step) {
 }
 
 void frm_Play::ChannelChosen(int index) {
-    mMMS::SelectedIndex = index;
-    mMMS::SelectedChannel = catalogue::Entry(index);
-    List_Menu_Click();
+    PlayChannel(index);
 }
 
 // The rest is over: the marked channel is prerolled while the list shows and
@@ -53,7 +51,7 @@ void frm_Play::ChannelRestedOn(int index) {
         return;
     // This preroll replaces one made for the channel keys, and the keys' time no longer ends it.
     Tm_KeyPreroll.setEnabled(false);
-    WMPlayer->Preroll(catalogue::Address(index));
+    WMPlayer->Preroll(catalogue::Address(SourceOrder(index).front()));  // the source a click would play
 }
 
 void frm_Play::ChannelHovered(int index) {

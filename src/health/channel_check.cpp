@@ -60,6 +60,11 @@ ChannelCheck::ChannelCheck(Target target, std::shared_ptr<Resolver> resolver, Li
     : QObject(parent), target_(std::move(target)), resolver_(std::move(resolver)), limits_(limits) {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &ChannelCheck::timedOut);
+    answerDeadline_.setSingleShot(true);
+    connect(&answerDeadline_, &QTimer::timeout, this, [this] {
+        hurried_ = answerWait() < limits_.time;
+        finish(State::Dead, Reason::NoAnswer);
+    });
 }
 
 ChannelCheck::~ChannelCheck() {
@@ -94,6 +99,7 @@ void ChannelCheck::open(const QUrl& url, Step step) {
     url_ = url;
     step_ = step;
     reply_ = HttpReply();
+    answerDeadline_.start(answerWait());
     const QString host = url.host();
     if (host.isEmpty()) {
         finish(State::Dead, Reason::NoSuchServer);
@@ -165,9 +171,14 @@ void ChannelCheck::connectNext() {
     }
 }
 
+std::chrono::milliseconds ChannelCheck::answerWait() const {
+    return target_.patient ? limits_.time : std::min(limits_.answer, limits_.time);
+}
+
 void ChannelCheck::onConnected() {
     connected_ = true;
     if (step_ == Step::Connect) {
+        answerDeadline_.stop();
         finish(State::Alive);
         return;
     }
@@ -239,6 +250,7 @@ void ChannelCheck::judge(bool noMore) {
             finish(State::Dead, Reason::CannotConnect);  // closed before it answered
         return;
     }
+    answerDeadline_.stop();
     const int status = reply_.status();
     if (IsRedirect(status)) {
         follow(status);
@@ -325,6 +337,7 @@ void ChannelCheck::finish(State state, Reason reason, int status) {
         return;
     finished_ = true;
     deadline_.stop();
+    answerDeadline_.stop();
     closeSocket();
     done_(Verdict{state, reason, status, {}});
 }

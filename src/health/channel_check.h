@@ -5,7 +5,8 @@
 // playlist, a master's first variant, the first segment's first bytes; MMS
 // (played as MMS over HTTP): the stream header; RTSP, RTMP and MMS over TCP:
 // a TCP connection; anything else is unknown. One connection at a time, one
-// time limit for all its requests together, a bound on the bytes read.
+// time limit for all its requests together and a shorter one for each
+// answer to begin, a bound on the bytes read.
 // Lives on the checks' thread.
 #include "health/http_reply.h"
 #include "health/resolver.h"
@@ -28,11 +29,17 @@ namespace health {
 struct Target {
     QString address;
     QString userAgent, referrer;  // empty: the engine's own
+    bool patient = false;         // its answers are awaited for the whole time limit
 };
 
 struct Limits {
     std::chrono::milliseconds time{5000};  // for the whole check, every request of it
-    qint64 bytes = 256 * 1024;             // read in all, heads included
+    // For each request's answer to begin (its head read whole), the name's
+    // lookup and the connection included: a server that takes longer, or
+    // drips its head, counts as one that does not answer -- until a patient
+    // check of it says otherwise.
+    std::chrono::milliseconds answer{1000};
+    qint64 bytes = 256 * 1024;  // read in all, heads included
 };
 
 class ChannelCheck : public QObject {
@@ -49,11 +56,15 @@ public:
     // possibly before start returns (an address that needs no connection).
     void start(Done done);
     const Target& target() const { return target_; }
+    // Whether it ended with no answer because it was impatient: an answer
+    // might have come within the time limit.
+    bool hurried() const { return hurried_; }
 
 private:
     // What the answer being read is for.
     enum class Step { First, Playlist, Segment, Mms, Connect };
 
+    std::chrono::milliseconds answerWait() const;
     void open(const QUrl& url, Step step);
     void connectTo(const QList<QHostAddress>& addresses);
     void connectNext();
@@ -72,7 +83,8 @@ private:
     Limits limits_;
     Done done_;
     QTimer deadline_;
-    bool finished_ = false, timedOut_ = false;
+    QTimer answerDeadline_;  // the request under way's
+    bool finished_ = false, timedOut_ = false, hurried_ = false;
 
     QUrl url_;
     Step step_ = Step::First;

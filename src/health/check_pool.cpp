@@ -68,6 +68,11 @@ void CheckPool::startMore() {
         check->start([this, check](const Verdict& verdict) {
             std::erase(running_, check);
             check->deleteLater();  // it is still on the stack
+            if (check->hurried()) {
+                Target again = check->target();
+                again.patient = true;
+                waiting_.push_back(std::move(again));
+            }
             report_(check->target().address, verdict);
             startMore();
         });

@@ -2,7 +2,10 @@
 // The queue of checks on the checks' thread: at most MaxRunning at once, so
 // at most that many connections in all, started in the order given. A new
 // queue replaces the old; checks of addresses no longer wanted are cancelled,
-// which closes their connections at once.
+// which closes their connections at once. A check that found no answer
+// within its short wait is reported at once and checked again, patiently,
+// after the rest of the queue: a page is marked soon, and a server that is
+// only slow is found alive a little later.
 #include "health/channel_check.h"
 
 #include <QObject>

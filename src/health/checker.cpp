@@ -27,7 +27,8 @@ Checker::Checker(Options options, QObject* parent)
     connect(&saveTimer_, &QTimer::timeout, this, [this] { table_.save(); });
     const QPointer<Checker> self(this);
     pool_ =
-        new CheckPool(options.resolver ? options.resolver : SystemResolver(), Limits{.time = options.timeLimit},
+        new CheckPool(options.resolver ? options.resolver : SystemResolver(),
+                      Limits{.time = options.timeLimit, .answer = options.answerLimit},
                       [self](const QString& address, const Verdict& verdict) {
                           // Runs on the checks' thread: the verdict crosses to the checker's.
                           QMetaObject::invokeMethod(

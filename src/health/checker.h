@@ -6,6 +6,7 @@
 // a time limit (5 s) and a few hundred KB; results come back as queued
 // signals on the checker's own thread. Verdicts are remembered for the
 // session and kept in a cache file for the next, for six hours.
+#include "health/channel_check.h"
 #include "health/resolver.h"
 #include "health/verdict.h"
 #include "health/verdict_table.h"
@@ -35,6 +36,10 @@ struct Options {
     std::shared_ptr<Resolver> resolver;         // null: the system's
     std::chrono::milliseconds timeLimit{5000};  // per check, all its requests together
     std::function<QDateTime()> clock;           // null: the system clock
+    // For each request's answer to begin: a silent server is told from a
+    // live one long before the time limit, so a page of them is marked soon;
+    // it is checked again, patiently, once the rest of the page is done.
+    std::chrono::milliseconds answerLimit{Limits{}.answer};
 };
 
 class Checker : public QObject {

@@ -37,15 +37,16 @@ void frm_Play::List_Menu_Click() {
     const catalogue::Channel chosen = catalogue::At(mMMS::SelectedIndex);
     StartedName = chosen.name;
     // The channel before this one, for the recall, and what is kept for the next start.
-    if (mMMS::SelectedIndex != PlayedIndex) {
+    // (Another source of the same channel is the same channel.)
+    if (Sources.FirstOf(mMMS::SelectedIndex) != Sources.FirstOf(PlayedIndex))
         PreviousIndex = PlayedIndex;
-        PlayedIndex = mMMS::SelectedIndex;
-    }
+    PlayedIndex = mMMS::SelectedIndex;
     Memory.previousChannel = PreviousIndex > 0 ? catalogue::KeyOf(PreviousIndex) : catalogue::ChannelKey{};
     Memory.lastChannel = {chosen.address, chosen.name};
     Memory.page = Grid.CurrentPage;
     Memory.save();
     WMPlayer->setStillCaption(chosen.name);
+    SourceStarting();
     WMPlayer->setURL(chosen.address);
     HoldStartCaption(mMMS::SelectedIndex);
 }

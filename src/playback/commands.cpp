@@ -58,6 +58,8 @@ void frm_Play::WMPlayer_Ended() {
     const int stop = FindButtonRow(*this, toolbar::StopButton);
     if (stop < 0 || ToolButtons[size_t(stop)][3] != QLatin1String("0"))
         return;
+    if (TryNextSource())
+        return;  // the channel's next source is starting
     showStopped(*this, int16_t(stop));
     // Over the list, the caption alone says why (it shows the status); the
     // panel waits for the list to close.

@@ -49,6 +49,7 @@ void frm_Play::TmPlay() {
 void frm_Play::Tm_Play_Timer() {
     // The connection state, in the status panel while connecting, buffering or ready.
     const int state = WMPlayer->playState();
+    FollowPlayerForChecks(state);
     switch (state) {
         case media::psBuffering:
             lbl_Status.setCaption(QStringLiteral("正在缓冲，请稍等。。。"));

@@ -155,7 +155,9 @@ TEST_F(DebianPackage, ProgramTellsItsVersionAndOptions) {
     const QString help = run(installed("/usr/bin/livetv"), {"--help"}, &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(help.startsWith("usage: livetv ")) << help.toStdString();
-    EXPECT_EQ(optionsAt(help, 2), "--builtin --channels --epg --forget-playlist --help --playlist --server --version")
+    EXPECT_EQ(optionsAt(help, 2),
+              "--all-sources --builtin --channels --epg --forget-playlist --help --no-check "
+              "--playlist --server --version")
         << help.toStdString();
 }
 

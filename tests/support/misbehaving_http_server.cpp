@@ -152,17 +152,21 @@ void MisbehavingHttpServer::answer(Connection& connection) {
         requests_ << request;
         a = answers_.value(QString::fromUtf8(requestLine[1]), Answer{head(404, "text/plain") + "not found\n"});
     }
-    bool open = true;
-    if (a.then == Then::Drip) {
-        for (qsizetype i = 0; i < a.bytes.size() && open; ++i) {
-            open = send(socket, a.bytes.constData() + i, 1);
-            const auto next = std::chrono::steady_clock::now() + DripInterval;
-            while (open && !stopping_ && std::chrono::steady_clock::now() < next) {
-                open = !PeerGone(socket);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+    // Waits a drip's interval while the client stays; false when it has gone.
+    const auto rest = [&] {
+        const auto due = std::chrono::steady_clock::now() + DripInterval;
+        while (!stopping_ && std::chrono::steady_clock::now() < due) {
+            if (PeerGone(socket))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-    } else {
+        return true;
+    };
+    bool open = a.then != Then::Late || rest();
+    if (open && a.then == Then::Drip) {
+        for (qsizetype i = 0; i < a.bytes.size() && open; ++i)
+            open = send(socket, a.bytes.constData() + i, 1) && rest();
+    } else if (open) {
         open = send(socket, a.bytes.constData(), a.bytes.size());
     }
     if (open && a.then == Then::Flood && !a.repeated.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for tests whose answers are raw bytes, followed
 // by one of the ways servers go wrong: it closes, resets the connection,
-// holds it open in silence, drips the answer a byte a second, or floods the
-// client with bytes without end. It records the request heads and counts
+// holds it open in silence, drips the answer a byte a second, floods the
+// client with bytes without end, or answers only after a second. It records the request heads and counts
 // the connections open at both ends -- now and at the most -- taking a
 // connection the client has closed as closed at once, whether or not the
 // server has noticed yet. A connection that does not begin with a request
@@ -25,6 +25,7 @@ public:
         Hold,   // holds it open, silent, until the client closes it
         Drip,   // sends the answer one byte a second, then holds
         Flood,  // sends `repeated` after the answer again and again, up to 1 GB
+        Late,   // waits a second, then sends the answer and closes
     };
     struct Answer {
         QByteArray bytes;

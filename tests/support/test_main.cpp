@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Settings (the remembered playlist) and the cache (programme guides) go
-    // to folders of this run, never to the user's; the players the tests
-    // start inherit them.
+    // Settings (the remembered playlist) and the cache (programme guides,
+    // channel verdicts) go to folders of this run, never to the user's; the
+    // players the tests start inherit them.
     const QTemporaryDir config, cache;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());

@@ -182,7 +182,7 @@ void VirtualDisplay::click(int x, int y, int button) const {
 }
 
 PlayerProcess::PlayerProcess(const VirtualDisplay& display, const QStringList& arguments,
-                             const QStringList& extraEnvironment) {
+                             const QStringList& extraEnvironment, bool checkChannels) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display.name());
     environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -191,7 +191,8 @@ PlayerProcess::PlayerProcess(const VirtualDisplay& display, const QStringList& a
         environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(LIVETV_EXECUTABLE), arguments);
+    process_.start(QStringLiteral(LIVETV_EXECUTABLE),
+                   checkChannels ? arguments : QStringList{QStringLiteral("--no-check")} + arguments);
     process_.waitForStarted(5000);
 }
 

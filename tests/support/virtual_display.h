@@ -39,10 +39,12 @@ private:
 };
 
 // The player's executable running on a display, with its own environment.
+// It checks no channel in the background unless asked (`checkChannels`): the
+// built-in catalogue's servers have names no test may look up.
 class PlayerProcess {
 public:
-    PlayerProcess(const VirtualDisplay& display, const QStringList& arguments,
-                  const QStringList& extraEnvironment = {});
+    PlayerProcess(const VirtualDisplay& display, const QStringList& arguments, const QStringList& extraEnvironment = {},
+                  bool checkChannels = false);
     ~PlayerProcess();
     bool running() const;
     // Waits for the process to end; returns its exit code, or -1 when it did not end in time.

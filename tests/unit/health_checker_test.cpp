@@ -48,7 +48,7 @@ protected:
     Server server;
     std::shared_ptr<TableResolver> resolver = std::make_shared<TableResolver>();
     // Long enough that no silent check ends by itself during a test.
-    health::Checker checker{{{}, resolver, 60s, {}}};
+    health::Checker checker{{{}, resolver, 60s, {}, 60s}};
     CheckerResults results{checker};
 };
 

@@ -206,6 +206,37 @@ TEST_F(HealthChecks, RequestsCarryTheEntrysSettingsOrTheEnginesOwn) {
     EXPECT_EQ(resolver->asked(), QStringList{QStringLiteral("tv.test")});
 }
 
+// Each answer must begin within a short wait: servers that keep silent, drip
+// their head or never take the connection are marked long before the time
+// limit, and a prompt chain of requests is not hurried by it. They are checked
+// again, patiently, after the rest: one that was only slow is found alive.
+TEST_F(HealthChecks, AnAnswerSlowToBeginIsNoAnswerUntilAPatientCheckHearsIt) {
+    const UnreachablePort unreachable;
+    const QByteArray stream = Server::head(200, "video/mp2t") + TransportStream();
+    server.serve(QStringLiteral("silent"), {{}, Then::Hold});
+    server.serve(QStringLiteral("drip"), {stream, Then::Drip});
+    server.serve(QStringLiteral("late"), {stream, Then::Late});
+    server.serve(QStringLiteral("m.m3u8"), {Server::head(200, "application/vnd.apple.mpegurl") +
+                                            "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nv.m3u8\n"});
+    server.serve(QStringLiteral("v.m3u8"),
+                 {Server::head(200, "application/vnd.apple.mpegurl") + "#EXTM3U\n#EXTINF:2,\ns.ts\n"});
+    server.serve(QStringLiteral("s.ts"), {stream});
+    health::Checker quick({{}, resolver, std::chrono::seconds(30), {}, std::chrono::milliseconds(200)});
+    CheckerResults results(quick);
+    quick.check({{1, server.url(QStringLiteral("silent")), {}, {}},
+                 {2, server.url(QStringLiteral("drip")), {}, {}},
+                 {3, unreachable.url(), {}, {}},
+                 {4, server.url(QStringLiteral("m.m3u8")), {}, {}},
+                 {5, server.url(QStringLiteral("late")), {}, {}}});
+    ASSERT_TRUE(results.await(5, std::chrono::seconds(10)));
+    for (int key : {1, 2, 3, 5})
+        EXPECT_EQ(Described(results.verdicts().at(key)), "没有响应") << key;
+    EXPECT_EQ(Described(results.verdicts().at(4)), "alive");
+    EXPECT_TRUE(RunUntil([&] { return Described(results.verdicts().at(5)) == "alive"; }, std::chrono::seconds(10)));
+    EXPECT_EQ(Described(*quick.known(server.url(QStringLiteral("late")))), "alive");
+    EXPECT_EQ(results.received(), 6);  // the silent ones' patient checks still wait
+}
+
 TEST_F(HealthChecks, HttpsWithASelfSignedCertificateIsAliveAsTheEnginePlaysIt) {
     TlsHttpServer tls(Server::head(200, "video/mp2t") + TransportStream());
     ASSERT_TRUE(tls.ok());

@@ -62,12 +62,13 @@ void Configure(mpv_handle* mpv) {
         {"vo", "libmpv"},
         {"hwdec", "no"},
         // Frames are converted and scaled on the processor, once, straight into
-        // the window's pixels: libswscale's fast path (a converter for the
-        // common 4:2:0 to RGB case, bilinear where the size changes) costs
-        // about a millisecond for a 1080p frame; zimg's high-quality path, mpv's
-        // default, costs several times that and could not keep up with 1080p50.
+        // the window's pixels, by libswscale (bilinear where the size changes);
+        // zimg's high-quality path, mpv's default, costs several times that and
+        // could not keep up with 1080p50. swscale's fast path is left off: it
+        // repeats each chroma sample over two pixels, which blurs a picture
+        // enlarged for a screen of ratio 1.5 into pairs of equal pixels.
         {"sws-allow-zimg", "no"},
-        {"sws-fast", "yes"},
+        {"sws-fast", "no"},
         {"sws-scaler", "bilinear"},
         // Two decoding threads, for the two cores of the machines this player is
         // for: each thread keeps a frame of its own in flight (3 MB at 1080p) and
