@@ -1,7 +1,10 @@
 #pragma once
 // One channel, built-in or from a playlist: the name the list shows, the
 // address it plays from, the settings of its requests, and what a playlist
-// says of it (its guide id and name, logo, number, groups and time shift).
+// says of it (its guide id and name, number, groups and time shift). A big
+// list holds hundreds of thousands of these: the record keeps only what the
+// player uses (a playlist's logos are read past), and a playlist's reading
+// shares equal texts between records.
 // Everything that shows, starts, searches or marks channels reads this record.
 #include "media/media_player.h"
 
@@ -14,7 +17,7 @@ struct Channel {
     QString name;                    // text to show, never interpreted; never empty, no control characters
     QString address;                 // an accepted address, no white space or control characters
     media::RequestOptions requests;  // User-Agent and Referer; empty when not given
-    QString tvgId, tvgName, tvgLogo;
+    QString tvgId, tvgName;
     QString tvgChno;                 // the channel's number as the playlist gives it
     QString groupTitle;              // group-title as written: several groups are separated by ";"
     QString group;                   // #EXTGRP

@@ -2,6 +2,7 @@
 #include "catalogue/playlist_parser.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <array>
 #include <cmath>
@@ -55,6 +56,7 @@ struct Collector {
     ParsedPlaylist result;
     int refused = 0, malformed = 0;
     bool full = false;
+    QSet<QString> repeated;  // texts that several channels share
 
     // Adds a channel for `rawAddress`; false when the list is full.
     bool add(Channel channel, QStringView rawAddress) {
@@ -74,11 +76,21 @@ struct Collector {
         }
         if (channel.name.isEmpty())
             channel.name = channel.tvgName.isEmpty() ? NameFromAddress(channel.address) : channel.tvgName;
+        // Texts that repeat (a tvg-name equal to the name, the groups, the
+        // request settings) are kept once: a list of 200 000 channels repeats
+        // a few dozen groups.
+        if (channel.tvgName == channel.name)
+            channel.tvgName = channel.name;
+        for (QString* text :
+             {&channel.groupTitle, &channel.group, &channel.requests.userAgent, &channel.requests.referrer})
+            if (!text->isEmpty())
+                *text = *repeated.insert(*text);
         result.channels.push_back(std::move(channel));
         return true;
     }
 
     ParsedPlaylist finish() {
+        result.channels.shrink_to_fit();  // the list is kept as long as it is in use
         if (full)
             result.warnings << QStringLiteral("the playlist has more than %1 channels: only the first %1 are shown")
                                    .arg(MaxChannels);
@@ -149,8 +161,6 @@ std::optional<Channel> parseExtInf(QStringView info) {
             channel.tvgId = cleanName(value);
         else if (isKey(key, "tvg-name"))
             channel.tvgName = cleanName(value);
-        else if (isKey(key, "tvg-logo"))
-            channel.tvgLogo = value.toString();
         else if (isKey(key, "tvg-chno"))
             channel.tvgChno = cleanName(value);
         else if (isKey(key, "tvg-shift"))

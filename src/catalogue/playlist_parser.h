@@ -5,10 +5,10 @@
 // Forms understood:
 // - extended M3U: "#EXTINF:<duration> key="value" …,<name>" before each
 //   address; the name is what follows the first comma outside quotes; the
-//   attributes tvg-id, tvg-name, tvg-logo, tvg-chno, tvg-shift and group-title
-//   are kept, and the header's x-tvg-url (or url-tvg) and tvg-shift; "#EXTGRP:<group>"
-//   and "#EXTVLCOPT:http-user-agent=…" / "http-referrer=…" apply to the next
-//   address; other "#" lines are ignored;
+//   attributes tvg-id, tvg-name, tvg-chno, tvg-shift and group-title are
+//   kept (tvg-logo is read past: nothing shows logos), and the header's x-tvg-url (or url-tvg) and tvg-shift;
+//   "#EXTGRP:<group>" and "#EXTVLCOPT:http-user-agent=…" / "http-referrer=…" apply to the next address; other "#" lines
+//   are ignored;
 // - plain lists of addresses, one a line, named by the address's last path piece;
 // - an HLS playlist (master or media) given directly: one channel, whose
 //   address is the playlist's own;

@@ -12,6 +12,7 @@
 #include "playback/channel_step.h"
 #include "playback/status_timer.h"
 #include "search/groups.h"
+#include "system/heap_policy.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ void frm_Play::CatalogueInUse() {
 }
 
 void frm_Play::IndexReady() {
+    // Indexing a big list freed as much as the index keeps: it goes back to the system.
+    os::ReturnFreeMemory();
     if (!Filter.whole()) {
         ShowFiltered();
         return;

@@ -111,7 +111,6 @@ TEST(PlaylistParser, AttributesGroupsAndRequestOptions) {
     ASSERT_EQ(p.channels.size(), 3u);
     const auto& a = p.channels[0];
     EXPECT_EQ(a.tvgName, "Tvg A");
-    EXPECT_EQ(a.tvgLogo, "http://l/a.png");
     EXPECT_EQ(a.groupTitle, "News");
     EXPECT_EQ(a.group, "Europe");
     EXPECT_EQ(a.requests.userAgent, "Mozilla/5.0 (X11; Linux), like Gecko");

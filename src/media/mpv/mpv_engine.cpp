@@ -1,8 +1,8 @@
 #include "media/mpv/mpv_engine.h"
 
 #include "media/hls_playlist.h"
-#include "media/mpv/heap_policy.h"
 #include "media/mpv/mpv_frames.h"
+#include "system/heap_policy.h"
 #include "system/trace.h"
 
 #include <stdexcept>
@@ -149,7 +149,7 @@ QByteArray FileOptions(const RequestOptions& request) {
 MpvEngine::MpvEngine(bool& silentAudio, StreamFacts& facts)
     : silentAudio_(silentAudio), facts_(facts), receiver_(std::make_unique<QObject>()) {
     static std::once_flag heapLimited;
-    std::call_once(heapLimited, LimitHeapGrowth);
+    std::call_once(heapLimited, os::LimitHeapGrowth);
     mpv_ = mpv_create();
     if (!mpv_)
         throw std::runtime_error("the media engine could not be created");
@@ -440,7 +440,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_END_FILE: {
             // mpv has closed the file's demuxer and decoders by now.
-            ReturnFreeMemory();
+            os::ReturnFreeMemory();
             const auto* ended = static_cast<mpv_event_end_file*>(event.data);
             if (entry_ < 0 || ended->playlist_entry_id != entry_)
                 break;

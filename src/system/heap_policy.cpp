@@ -1,8 +1,9 @@
-#include "media/mpv/heap_policy.h"
+// Two arenas and large blocks mapped for themselves; malloc_trim on request.
+#include "system/heap_policy.h"
 
 #include <malloc.h>
 
-namespace media {
+namespace os {
 namespace {
 
 // Two threads run at a time on the machines this player is for; more arenas
@@ -24,4 +25,4 @@ void ReturnFreeMemory() {
     malloc_trim(0);
 }
 
-}  // namespace media
+}  // namespace os
