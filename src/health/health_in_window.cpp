@@ -93,7 +93,9 @@ void frm_Play::PageShown() {
 }
 
 void frm_Play::FollowPlayerForChecks(int state) {
-    const bool connecting = state == media::psTransitioning || state == media::psBuffering;
+    // A channel connects: the one started, or the one a rest or the keys prerolled.
+    const bool connecting =
+        state == media::psTransitioning || state == media::psBuffering || WMPlayer->PrerollConnecting();
     if (Health && connecting != ChecksPaused) {
         ChecksPaused = connecting;
         if (connecting)

@@ -91,6 +91,9 @@ public:
     // Ends the preroll under way, if any, closing its connection; the shown
     // stream goes on as it is.
     virtual void CancelPreroll() {}
+    // Whether a preroll is still connecting (not yet ready to show a picture):
+    // other traffic of the player's own waits meanwhile.
+    virtual bool PrerollConnecting() const { return false; }
 
     // The request settings to use from now on whenever one of these addresses
     // is set, played again or prerolled; other addresses get the engine's

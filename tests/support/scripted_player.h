@@ -32,6 +32,7 @@ public:
     void Preroll(const QString& address) override { calls << QStringLiteral("preroll=") + address; }
     void setRequestOptions(const media::RequestTable& table) override { requests = table; }
     void CancelPreroll() override { calls << QStringLiteral("cancel-preroll"); }
+    bool PrerollConnecting() const override { return prerollConnecting; }
 
     bool contextMenu = true;
     QString uiMode = QStringLiteral("full");
@@ -43,6 +44,7 @@ public:
     QString stillCaption;
     QRectF rect;
     media::RequestTable requests;
+    bool prerollConnecting = false;  // what PrerollConnecting says
     QStringList calls;  // "url=…", "play", "stop", "volume=…", "preroll=…", "cancel-preroll" in order
 
 private:

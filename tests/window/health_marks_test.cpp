@@ -89,13 +89,20 @@ TEST_F(HealthMarks, ChecksStartNearThePointerEndWithTheListAndWaitWhileAChannelC
     RunUntil([] { return false; }, 100ms);
     EXPECT_EQ(server.connections(), 4);
 
-    // The list again: the checks go on; a channel connecting (a preroll) holds them.
+    // The list again: the checks go on; a channel connecting (the one started,
+    // or a preroll) holds them.
     form->tolTVList_Click(0);
     ASSERT_TRUE(RunUntil([&] { return server.openConnections() == 4; }, 5s));
     player->state = media::psTransitioning;
     form->Tm_Play_Timer();
     EXPECT_EQ(server.openConnections(), 0);
     player->state = media::psStopped;
+    form->Tm_Play_Timer();
+    ASSERT_TRUE(RunUntil([&] { return server.openConnections() == 4; }, 5s));
+    player->prerollConnecting = true;
+    form->Tm_Play_Timer();
+    EXPECT_EQ(server.openConnections(), 0);
+    player->prerollConnecting = false;
     form->Tm_Play_Timer();
     EXPECT_TRUE(RunUntil([&] { return server.openConnections() == 4; }, 5s));
 }

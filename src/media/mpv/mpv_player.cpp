@@ -175,6 +175,13 @@ void MpvPlayer::Preroll(const QString& address) {
     spare_->start(address, requests_.value(address));
 }
 
+bool MpvPlayer::PrerollConnecting() const {
+    if (prerolled_.isEmpty())
+        return false;
+    const int state = spare_->playState();
+    return state == psTransitioning || state == psBuffering;
+}
+
 bool MpvPlayer::startPrerolled(const QString& address) {
     if (prerolled_.isEmpty() || address != prerolled_)
         return false;

@@ -50,6 +50,7 @@ public:
 
     void Preroll(const QString& address) override;
     void CancelPreroll() override { dropPreroll(QStringLiteral("cancelled")); }
+    bool PrerollConnecting() const override;
     void setRequestOptions(const RequestTable& table) override { requests_ = table; }
     QWidget* view() const override;
     // How long a preroll waits for its address to be set before it is dropped.
