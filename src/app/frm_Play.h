@@ -6,6 +6,7 @@
 // belong to (channel_list/, playback/, toolbar/, layout/, links/, catalogue/,
 // guide/, health/, sources/).
 #include "catalogue/playlist_memory.h"
+#include "catalogue/playlist_opening.h"
 #include "channel_list/channel_filter.h"
 #include "channel_list/channel_grid.h"
 #include "forms/controls.h"
@@ -16,6 +17,7 @@
 #include "guide/guide_in_use.h"
 #include "guide/guide_loader.h"
 #include "sources/source_groups.h"
+#include "system/off_thread.h"
 
 #include <QObject>
 #include <QString>
@@ -91,6 +93,7 @@ public:
     QString CatalogueNotice;    // shown as the status caption until a channel starts
     uint32_t PlaylistRead = 0;  // the playlist read asked for last; an earlier one's answer is not heard
     QObject PlaylistDownloads;  // owns the downloads under way: they end, unanswered, with the window
+    os::OffThread<catalogue::ReadPlaylist> PlaylistReading;  // reads what a download brought
     // ---- programme guide: the playlist's guides read in the background, the
     // one read last kept in the cache for the next start ----
     guide::SharedGuide ProgrammeGuide;   // of the catalogue in use (its lineup's indices); never null, empty at first
@@ -204,6 +207,8 @@ public:
     void Form_DragDrop(const QString& Source);
     void OpenRememberedPlaylist(const QString& Source);  // one still downloading at start
     void ReadPlaylist(const QString& Source, bool Remembered);
+    // The playlist read: in use and shown, or the reason it is not.
+    void ShowReadPlaylist(catalogue::ReadPlaylist List, const QString& Source, bool Remembered);
 
     // playback/
     void List_Menu_Click();

@@ -1,4 +1,4 @@
-// Putting a fetched playlist in use.
+// Reading a fetched playlist and putting it in use.
 #include "catalogue/playlist_opening.h"
 
 #include "catalogue/catalogue.h"
@@ -6,12 +6,13 @@
 
 namespace catalogue {
 
-OpenedPlaylist UseFetchedPlaylist(const catalogue::PlaylistBytes& fetched) {
-    OpenedPlaylist opened;
+ReadPlaylist ReadFetchedPlaylist(const PlaylistBytes& fetched) {
+    ReadPlaylist read;
+    OpenedPlaylist& opened = read.opened;
     if (!fetched.error.isEmpty()) {
         opened.error = fetched.error;
         opened.reason = fetched.reason;
-        return opened;
+        return read;
     }
     ParsedPlaylist parsed =
         ParsePlaylist(fetched.bytes, fetched.fromNetwork ? Origin::Network : Origin::Local, fetched.source);
@@ -19,16 +20,27 @@ OpenedPlaylist UseFetchedPlaylist(const catalogue::PlaylistBytes& fetched) {
     if (!parsed.recognised) {
         opened.error = QStringLiteral("not a playlist (M3U, M3U8, HLS or ASX)");
         opened.reason = QStringLiteral("不是播放列表");
-        return opened;
+        return read;
     }
     if (parsed.channels.empty()) {
         opened.error = QStringLiteral("the playlist names no channel that can be played");
         opened.reason = QStringLiteral("没有可以播放的频道");
-        return opened;
+        return read;
     }
     opened.channels = int(parsed.channels.size());
-    UsePlaylist(std::move(parsed.channels), {fetched.source, parsed.guideSources, parsed.tvgShift});
-    return opened;
+    read.channels = std::move(parsed.channels);
+    read.header = {fetched.source, parsed.guideSources, parsed.tvgShift};
+    return read;
+}
+
+OpenedPlaylist UseReadPlaylist(ReadPlaylist read) {
+    if (read.opened.error.isEmpty())
+        UsePlaylist(std::move(read.channels), std::move(read.header));
+    return read.opened;
+}
+
+OpenedPlaylist UseFetchedPlaylist(const PlaylistBytes& fetched) {
+    return UseReadPlaylist(ReadFetchedPlaylist(fetched));
 }
 
 QString RememberedPlaylistFailed(const QString& reason) {

@@ -6,18 +6,17 @@
 // channels at most).
 #include "search/channel_texts.h"
 #include "search/index.h"
+#include "system/off_thread.h"
 
-#include <QObject>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace search {
 
 class IndexBuilder {
 public:
+    IndexBuilder();
     void build(std::vector<ChannelTexts> channels);
 
     // Runs on the builder's thread, from its event loop, with the index of
@@ -25,11 +24,7 @@ public:
     std::function<void(std::shared_ptr<const Index>)> ready;
 
 private:
-    QObject receiver_;  // ready's calls come through its thread's event loop
-    uint64_t build_ = 0;
-    // Last, so that it goes first: its end stops the build and waits for it,
-    // and then receiver_'s drops the hand-over it may have posted.
-    std::jthread worker_;
+    os::OffThread<std::shared_ptr<const Index>> worker_;
 };
 
 }  // namespace search

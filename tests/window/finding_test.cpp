@@ -10,6 +10,7 @@
 #include "channel_list/list_canvas.h"
 #include "channel_list_fixture.h"
 #include "playback/channel_step.h"
+#include "search/groups.h"
 #include "system/user_folders.h"
 
 #include <QFile>
@@ -204,6 +205,60 @@ TEST_F(Finding, FavouritesKeepTheirStarAndTheirOrderAcrossARestart) {
     form->Box_TVs_MouseDown(2, 0, float(cell(3).X + 100), float(cell(3).Y + 100));  // unmarked
     restart();
     EXPECT_EQ(form->Filter.favourites(), std::vector<int>{2});
+}
+
+// Outsized input stays usable: a thousand entries in 500 groups each (each
+// keeps its first MaxGroupsPerChannel), a group named by 10 000 characters
+// (cut), and 10 000 favourites read back in the order they were marked.
+TEST_F(Finding, OutsizedGroupsAndFavouritesStayUsable) {
+    constexpr int Entries = 10000;
+    QStringList many;
+    for (int g = 0; g < 500; ++g)
+        many << QStringLiteral("组%1").arg(g);
+    const QString manyGroups = many.join(QLatin1Char(';'));
+    const QString longGroup(10000, QChar(u'长'));
+    std::vector<catalogue::Channel> channels;
+    for (int i = 1; i <= Entries; ++i) {
+        catalogue::Channel c;
+        c.name = QStringLiteral("频道 %1").arg(i);
+        c.address = Address(i);
+        c.groupTitle = i <= 1000 ? manyGroups : longGroup;
+        channels.push_back(c);
+    }
+    const QString source = QStringLiteral("/tmp/finding-outsized.m3u");
+    catalogue::UsePlaylist(std::move(channels), {source, {}, {}});
+    const auto indexed = [&] {
+        form->CatalogueInUse();
+        for (int i = 0; i < 3000 && form->Filter.groupNames().size() <= 2; ++i)
+            pump(10);
+        return form->Filter.groupNames().size();
+    };
+    constexpr int Groups = 2 + search::MaxGroupsPerChannel + 1;
+    ASSERT_EQ(indexed(), Groups);
+    EXPECT_EQ(form->Filter.groupNames().back(), longGroup.left(search::MaxGroupLength));
+    form->GroupClicked(Groups - 2);
+    EXPECT_EQ(form->Grid.Count(), 1000);
+    EXPECT_TRUE(showsName(1, 1));
+    form->GroupClicked(Groups - 1);
+    EXPECT_EQ(form->Grid.Count(), Entries - 1000);
+    EXPECT_TRUE(showsName(1, 1001));
+
+    // Every entry a favourite, marked from the last to the first, as the settings file keeps them.
+    catalogue::PlaylistMemory memory;
+    memory.load(source);
+    for (int i = Entries; i >= 1; --i)
+        memory.favourites.push_back(catalogue::KeyOf(i));
+    memory.save();
+    ASSERT_EQ(indexed(), Groups);  // read again, as at the next start
+    form->GroupClicked(channel_list::ChannelFilter::FavouritesGroup);
+    ASSERT_EQ(form->Grid.Count(), Entries);
+    EXPECT_EQ(form->Grid.IndexAt(1), Entries);
+    EXPECT_EQ(form->Grid.IndexAt(Entries), 1);
+    // A right click on the first of them unmarks it, and the file keeps the rest.
+    form->Box_TVs_MouseDown(2, 0, float(cell(1).X + 100), float(cell(1).Y + 100));
+    EXPECT_EQ(form->Grid.Count(), Entries - 1);
+    memory.load(source);
+    EXPECT_EQ(memory.favourites.size(), size_t(Entries - 1));
 }
 
 TEST_F(Finding, TheListOpensWhereTheUserLeftItWithTheLastChannelMarked) {

@@ -280,7 +280,7 @@ TEST_F(GuideInTheList, ADroppedPlaylistBringsItsOwnGuide) {
                                        "\"\n#EXTINF:-1 tvg-id=\"NEWS.CN\",Dropped news\nhttp://127.0.0.1:9/a\n"
                                        "#EXTINF:-1 tvg-id=\"film.cn\",Dropped film\nhttp://127.0.0.1:9/b\n");
     form->Form_DragDrop(list);
-    ASSERT_EQ(catalogue::Count(), 2);
+    ASSERT_TRUE(waitUntil([] { return catalogue::Count() == 2; }, 5000));
     // The last playlist's guide is gone from the list at once; the new one comes.
     EXPECT_EQ(nowLineBrightness(2), 0x15);
     EXPECT_TRUE(waitUntil([&] { return showsWithNowLine(1, 1, "Flash"); }, 5000));

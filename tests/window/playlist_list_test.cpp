@@ -55,6 +55,9 @@ protected:
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form->widget(), &event);
+        // A file is read on a thread of its own; the window shows what it found when it comes.
+        if (url.isLocalFile())
+            ASSERT_TRUE(waitUntil([&] { return form->CatalogueNotice != QStringLiteral("正在打开播放列表…"); }, 5000));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "channel_list/page_geometry.h"
 #include "playback/status_text.h"
 #include "playback/status_timer.h"
+#include "support/checker_results.h"
 #include "support/window_fixture.h"
 #include "toolbar/button_names.h"
 
@@ -77,6 +78,9 @@ public:
             "http://127.0.0.1:9/b.m3u8\n");
         file.close();
         form->Form_DragDrop(path);
+        // It is read on a thread of its own; the window shows it when it comes.
+        ASSERT_TRUE(RunUntil([this] { return form->CatalogueNotice.startsWith(QStringLiteral("已打开播放列表")); },
+                             std::chrono::seconds(5)));
     }
 
     // ---- how the player goes on ----
