@@ -9,12 +9,12 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/playlist_parser.h"
 #include "forms/application.h"
+#include "offscreen_screen.h"
 #include "support/scripted_player.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -81,13 +81,9 @@ int main(int argc, char** argv) {
     if (sizes.empty())
         sizes = {10000, 200000};
 
-    QTemporaryFile screens;
-    if (!screens.open())
+    const OffscreenScreen screen(1920, 1080);
+    if (!screen.ok())
         return 1;
-    screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);

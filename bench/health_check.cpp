@@ -33,6 +33,7 @@
 #include "support/stream_server.h"
 #include "support/table_resolver.h"
 #include "support/unreachable_port.h"
+#include "offscreen_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +41,6 @@
 #include <QSet>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -157,19 +157,6 @@ double ThreadMs() {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// An offscreen screen of this many pixels at 96 DPI, for the window.
-void UseOffscreenScreen(QTemporaryFile& screens, int width, int height) {
-    if (!screens.open())
-        return;
-    screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
-                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                      .arg(width)
-                      .arg(height)
-                      .toUtf8());
-    screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
 }
 
 // The checker alone on the list, its first PageSize entries the page; false when the page was not marked.
@@ -347,8 +334,9 @@ int main(int argc, char** argv) {
     if (const QString answer = option("--answer-ms", {}); !answer.isEmpty())
         Answer = std::chrono::milliseconds(answer.toInt());
     const QStringList size = option("--size", "1366x768").split('x');
-    QTemporaryFile screens;
-    UseOffscreenScreen(screens, size.value(0).toInt(), size.value(1).toInt());
+    const OffscreenScreen screen(size.value(0).toInt(), size.value(1).toInt());
+    if (!screen.ok())
+        return 1;
     QApplication app(argc, argv);
     forms::PrepareApplication();
     std::printf("screen %s\n", qPrintable(size.join('x')));
