@@ -149,17 +149,17 @@ void VideoView::paintEvent(QPaintEvent*) {
 }
 
 // Enlarging twice or more (a small picture on a large or sharp screen), the
-// painter's smooth scaling of the frame at its own size is cheaper than the
-// converter's, which, when fast, also keeps one colour for each pair of
-// pixels: a step that shows at such sizes. The frame kept at its own size
-// serves any paint until the next one.
+// painter's smooth scaling of the frame at its own size (converted with its
+// full chroma, as it is enlarged) is cheaper than the converter's scaling.
+// The frame kept at its own size serves any paint until the next one.
 bool VideoView::drawEnlarged(QPainter& painter, const QRect& target, const QSize& own) {
     if (image_.size() != own) {
         image_ = AlignedImage(own);
         imageCurrent_ = false;
     }
     if (!imageCurrent_)
-        imageCurrent_ = !image_.isNull() && source_->draw(image_.bits(), own, image_.bytesPerLine());
+        imageCurrent_ =
+            !image_.isNull() && source_->draw(image_.bits(), own, image_.bytesPerLine(), FrameSource::Use::Enlarged);
     if (!imageCurrent_)
         return false;
     painter.drawImage(QRectF(target), image_, QRectF(image_.rect()));
@@ -204,7 +204,8 @@ bool VideoView::drawInPlace(QPainter& painter, const QRect& target) {
     const KeptPixels panels(*store, covered);
     const qsizetype stride = store->bytesPerLine();
     uchar* first = store->bits();
-    if (!source_->draw(first + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride))
+    if (!source_->draw(first + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride,
+                       FrameSource::Use::Shown))
         return false;
     panels.putBack(first, stride);
     return true;
@@ -221,7 +222,7 @@ bool VideoView::drawCopy(QPainter& painter, const QRect& target) {
 
 QImage VideoView::drawAside(const QSize& pixels) const {
     QImage image = AlignedImage(pixels);
-    if (image.isNull() || !source_->draw(image.bits(), pixels, image.bytesPerLine()))
+    if (image.isNull() || !source_->draw(image.bits(), pixels, image.bytesPerLine(), FrameSource::Use::Shown))
         return {};
     return image;
 }

@@ -64,9 +64,10 @@ void Configure(mpv_handle* mpv) {
         // Frames are converted and scaled on the processor, once, straight into
         // the window's pixels, by libswscale (bilinear where the size changes);
         // zimg's high-quality path, mpv's default, costs several times that and
-        // could not keep up with 1080p50. swscale's fast path is left off: it
-        // repeats each chroma sample over two pixels, which blurs a picture
-        // enlarged for a screen of ratio 1.5 into pairs of equal pixels.
+        // could not keep up with 1080p50. swscale's fast path starts off: it
+        // repeats each chroma sample over two pixels, which blurs an enlarged
+        // picture into pairs of equal pixels; the renderer turns it on while a
+        // picture is drawn at its own size (mpv_frames.cpp).
         {"sws-allow-zimg", "no"},
         {"sws-fast", "no"},
         {"sws-scaler", "bilinear"},

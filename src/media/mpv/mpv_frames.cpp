@@ -151,9 +151,18 @@ void MpvFrames::skip() {
     mpv_render_context_render(render_, params);
 }
 
-bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride) {
+bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride, Use use) {
     if (frameLoad_ == 0 || frameLoad_ != expected_ || size.isEmpty())
         return false;
+    // Shown at its own size, a picture is only converted, and swscale's fast
+    // converter does that in a fraction of the time (an HD picture on a
+    // screen of its size: half the processor time). Scaled, or enlarged
+    // afterwards, it is converted with its full chroma: the fast converter
+    // keeps one colour for each pair of pixels, a step that enlarging shows.
+    if (const bool fast = use == Use::Shown && size == size_; fast != fastPath_) {
+        fastPath_ = fast;
+        mpv_set_property_string(events_, "sws-fast", fast ? "yes" : "no");
+    }
     int target[2] = {size.width(), size.height()};
     size_t rowBytes = size_t(stride);
     mpv_render_param params[] = {

@@ -65,7 +65,7 @@ public:
     void setTraced(bool on) { traced_ = on; }
 
     QSize videoSize() const override { return size_; }
-    bool draw(uchar* pixels, QSize size, qsizetype stride) override;
+    bool draw(uchar* pixels, QSize size, qsizetype stride, Use use) override;
 
 private:
     static void onWake(void* self);  // from any thread: takeNews at the next turn of the event loop
@@ -76,6 +76,7 @@ private:
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
+    bool fastPath_ = false;         // swscale's fast path asked for (a picture shown at its own size)
     Report report_;
     std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
     std::atomic<bool> wakePending_{false};
