@@ -67,7 +67,7 @@ void Configure(mpv_handle* mpv) {
         // could not keep up with 1080p50. swscale's fast path starts off: it
         // repeats each chroma sample over two pixels, which blurs an enlarged
         // picture into pairs of equal pixels; the renderer turns it on while a
-        // picture is drawn at its own size (mpv_frames.cpp).
+        // picture is shown at its own size (mpv_frames.cpp).
         {"sws-allow-zimg", "no"},
         {"sws-fast", "no"},
         {"sws-scaler", "bilinear"},
