@@ -5,6 +5,7 @@
 // once, even when the guide itself can no longer be read.
 #include "support/guide_samples.h"
 #include "support/virtual_display.h"
+#include "support/test_files.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,28 +23,20 @@ QRect band(int x1, int y1, int x2, int y2) {
 // Under the names of the first two cells, where the now line goes.
 const QRect UnderFirst = band(500, 800, 2700, 1000), UnderSecond = band(3500, 800, 5700, 1000);
 
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
 }  // namespace
 
 TEST(GuideE2E, AGuideGivenIsShownTracedRememberedAndCached) {
     QTemporaryDir dir, config, cache;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString guide =
-        write(dir, "guide.xml.xz",
-              samples::Xzed(samples::Xmltv({{"news.cn", {"News"}}, {"sport.cn", {"体育 频道"}}},
-                                           {samples::Programme("news.cn", now - 600, now + 3600, "Evening news 新闻"),
-                                            samples::Programme("sport.cn", now - 600, now + 3600, "Match")})));
-    const QString playlist = write(dir, "list.m3u",
-                                   "#EXTM3U\n#EXTINF:-1 tvg-id=\"news.cn\",News\nhttp://127.0.0.1:9/news\n"
-                                   "#EXTINF:-1,Plain\nhttp://127.0.0.1:9/plain\n"
-                                   "#EXTINF:-1 tvg-name=\"体育频道\",Sport\nhttp://127.0.0.1:9/sport\n");
+    const QString guide = WriteFile(
+        dir, "guide.xml.xz",
+        samples::Xzed(samples::Xmltv({{"news.cn", {"News"}}, {"sport.cn", {"体育 频道"}}},
+                                     {samples::Programme("news.cn", now - 600, now + 3600, "Evening news 新闻"),
+                                      samples::Programme("sport.cn", now - 600, now + 3600, "Match")})));
+    const QString playlist = WriteFile(dir, "list.m3u",
+                                       "#EXTM3U\n#EXTINF:-1 tvg-id=\"news.cn\",News\nhttp://127.0.0.1:9/news\n"
+                                       "#EXTINF:-1,Plain\nhttp://127.0.0.1:9/plain\n"
+                                       "#EXTINF:-1 tvg-name=\"体育频道\",Sport\nhttp://127.0.0.1:9/sport\n");
     const QString trace = dir.filePath("trace.log");
     const QStringList environment{"LIVETV_TRACE=" + trace, "XDG_CONFIG_HOME=" + config.path(),
                                   "XDG_CACHE_HOME=" + cache.path()};

@@ -9,6 +9,7 @@
 #include "support/media_http_server.h"
 #include "support/stream_server.h"
 #include "support/virtual_display.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,14 +20,6 @@ namespace {
 
 constexpr QRgb Frame = qRgb(65, 56, 56), Panel = qRgb(21, 21, 21);
 constexpr int Patience = 20000;  // ms; generous for a loaded two-core machine
-
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
 
 // The executable with its settings in `config`.
 LivetvRun Livetv(const QStringList& arguments, const QString& config) {
@@ -56,8 +49,8 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
     ASSERT_TRUE(http.ok());
     http.serve("page.html", 200, "<!DOCTYPE html><html><body>hello</body></html>", "text/html");
     http.serve("big.m3u", 200, "#EXTM3U\n" + QByteArray(catalogue::MaxPlaylistBytes + 1024, '#'));
-    const QString binary = write(dir, "binary.m3u", QByteArray("\x00\x01\x02\xff\xfe garbage \x00", 14));
-    const QString empty = write(dir, "empty.m3u", "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
+    const QString binary = WriteFile(dir, "binary.m3u", QByteArray("\x00\x01\x02\xff\xfe garbage \x00", 14));
+    const QString empty = WriteFile(dir, "empty.m3u", "#EXTM3U\n#EXTINF:-1,Local\n/etc/passwd\n");
     QFile large(dir.filePath("large.m3u"));
     ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(catalogue::MaxPlaylistBytes + 1024));
     large.close();
@@ -66,7 +59,7 @@ TEST(PlaylistE2E, UnreadablePlaylistsEndWithStatusTwoAndOneLine) {
     EXPECT_EQ(local.status, 0);
     EXPECT_EQ(local.out, "1\tLocal\t/etc/passwd\n");
     // A remembered playlist that must survive every failed open.
-    const QString kept = write(dir, "kept.m3u", "#EXTM3U\n#EXTINF:-1,Kept\nhttp://127.0.0.1:9/kept\n");
+    const QString kept = WriteFile(dir, "kept.m3u", "#EXTM3U\n#EXTINF:-1,Kept\nhttp://127.0.0.1:9/kept\n");
     ASSERT_EQ(Livetv({"--playlist", kept, "--channels"}, config.path()).status, 0);
 
     struct Case {
@@ -117,7 +110,7 @@ TEST(PlaylistE2E, APlaylistIsShownPlaysTurnsPagesAndIsRememberedAtTheNextStart) 
         server.url("zb12").toUtf8() + "\n#EXTINF:-1,HLS 直播\n" + hls.toUtf8() + "\n";
     for (int i = 3; i <= 61; ++i)
         list += "#EXTINF:-1,Ch " + QByteArray::number(i) + "\nhttp://127.0.0.1:9/" + QByteArray::number(i) + "\n";
-    const QString playlist = write(dir, "my list.m3u", list);
+    const QString playlist = WriteFile(dir, "my list.m3u", list);
     const QString trace = dir.filePath("trace.log");
 
     VirtualDisplay display(800, 600);
@@ -215,9 +208,9 @@ TEST(PlaylistE2E, AnAsxFilePointingAtAnMmsServerPlays) {
     StreamServer server({QStringLiteral("asx")});
     ASSERT_TRUE(server.ok());
     QTemporaryDir dir, config;
-    const QString asx = write(dir, "channels.asx",
-                              "<ASX version=\"3.0\">\n<ENTRY>\n<TITLE>ASX 频道</TITLE>\n<REF HREF=\"" +
-                                  server.url("asx").toUtf8() + "\"/>\n</ENTRY>\n</ASX>\n");
+    const QString asx = WriteFile(dir, "channels.asx",
+                                  "<ASX version=\"3.0\">\n<ENTRY>\n<TITLE>ASX 频道</TITLE>\n<REF HREF=\"" +
+                                      server.url("asx").toUtf8() + "\"/>\n</ENTRY>\n</ASX>\n");
     const LivetvRun listing = Livetv({"--playlist", asx, "--channels"}, config.path());
     EXPECT_EQ(listing.out, QStringLiteral("1\tASX 频道\t%1\n").arg(server.url("asx")));
 

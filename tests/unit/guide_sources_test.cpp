@@ -7,9 +7,9 @@
 #include "catalogue/playlist_source.h"
 #include "guide/guide_in_use.h"
 #include "support/fixed_http_server.h"
+#include "support/test_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,12 +30,6 @@ protected:
         catalogue::ForgetPlaylist();
     }
 
-    QString write(const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
     static StartCatalogue start(const QString& playlist, const QString& guide = {}) {
         CommandLineResult options;
         options.playlist = playlist;
@@ -57,8 +51,8 @@ protected:
 }  // namespace
 
 TEST_F(GuideSources, TheGuidesAPlaylistNamesOrTheOneGivenWithIt) {
-    const QString list = write("list.m3u", List);
-    const QString other = write("other.m3u", "#EXTM3U\n#EXTINF:-1,C\nhttp://127.0.0.1:9/c\n");
+    const QString list = WriteFile(folder, "list.m3u", List);
+    const QString other = WriteFile(folder, "other.m3u", "#EXTM3U\n#EXTINF:-1,C\nhttp://127.0.0.1:9/c\n");
     EXPECT_EQ(guide::SourcesInUse().sources, QStringList());  // the built-in catalogue has none
 
     ASSERT_EQ(start(list).exitCode, -1);
@@ -105,7 +99,7 @@ TEST_F(GuideSources, ANetworkPlaylistsGuidesAreReadByItsRules) {
 
 TEST_F(GuideSources, TheLineupOfThePlaylistInUse) {
     EXPECT_TRUE(guide::LineupInUse().channels.empty());
-    ASSERT_EQ(start(write("list.m3u", List)).exitCode, -1);
+    ASSERT_EQ(start(WriteFile(folder, "list.m3u", List)).exitCode, -1);
     const guide::Lineup lineup = guide::LineupInUse();
     ASSERT_EQ(lineup.channels.size(), 2u);
     EXPECT_EQ(lineup.channels[0].tvgId, "a.cn");

@@ -12,6 +12,7 @@
 #include "support/fixed_http_server.h"
 #include "support/guide_samples.h"
 #include "system/user_folders.h"
+#include "support/test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,13 +31,6 @@ struct Entry {
 };
 constexpr Entry Entries[] = {{"News", "news.cn"}, {"Film", "film.cn"}, {"Plain", "absent.cn"}, {"Sport", ""}};
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
 // "HH:mm" of a UTC time on this machine's clock.
 QString local(qint64 utc) {
     return QDateTime::fromSecsSinceEpoch(utc).toString(QStringLiteral("HH:mm"));
@@ -46,7 +40,7 @@ class GuideInTheList : public ChannelList {
 protected:
     void SetUp() override {
         now = QDateTime::currentSecsSinceEpoch();
-        guidePath = writeFile(folder.filePath("guide.xml"), guideAround(now));
+        guidePath = WriteFile(folder.filePath("guide.xml"), guideAround(now));
         catalogue::UsePlaylist(channels(), {folder.filePath("list.m3u"), {guidePath}, {}});
         ChannelList::SetUp();  // the window starts: the guide is read in the background
         threePages(1);
@@ -178,7 +172,7 @@ TEST_F(GuideInTheList, CaptionsSayWhatIsOnNowAndNext) {
 TEST_F(GuideInTheList, TheNowLineIsDrawnAnewWhenTheProgrammeEnds) {
     // The guide's clock is 100 ms before the news ends.
     const qint64 end = now + 600;
-    writeFile(guidePath, guideAround(now, end));
+    WriteFile(guidePath, guideAround(now, end));
     qint64 clockMs = end * 1000 - 100;
     form->GuideClock = [&] { return clockMs; };
     form->StartGuide();
@@ -196,7 +190,7 @@ TEST_F(GuideInTheList, TheNowLineIsDrawnAnewWhenTheProgrammeEnds) {
 
 TEST_F(GuideInTheList, TheGuideIsReadAgainHalfADayLater) {
     const qint64 later = form->GuideAskedAt + 12 * Hour;
-    writeFile(guidePath, samples::Xmltv({{"news.cn", {}}},
+    WriteFile(guidePath, samples::Xmltv({{"news.cn", {}}},
                                         {samples::Programme("news.cn", later - 60, later + Hour, "Late news")}));
     qint64 clockMs = later * 1000 - 100;  // nothing on any more, and the guide due again
     form->GuideClock = [&] { return clockMs; };
@@ -237,13 +231,13 @@ TEST_F(GuideInTheList, AGuideThatCannotBeReadLeavesTheListAsItWas) {
     };
     const Case cases[] = {
         {http.url("gone.xml"), ": the server answered HTTP 404", {}},
-        {writeFile(folder.filePath("page.xml"), "<!DOCTYPE html><html><body>Not found</body></html>"),
+        {WriteFile(folder.filePath("page.xml"), "<!DOCTYPE html><html><body>Not found</body></html>"),
          ": not a programme guide",
          {}},
-        {writeFile(folder.filePath("list.xml"), "#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:9/a\n"),
+        {WriteFile(folder.filePath("list.xml"), "#EXTM3U\n#EXTINF:-1,A\nhttp://127.0.0.1:9/a\n"),
          ": not a programme guide",
          {}},
-        {writeFile(folder.filePath("others.xml"),
+        {WriteFile(folder.filePath("others.xml"),
                    samples::Xmltv({{"elsewhere.cn", {"Elsewhere"}}},
                                   {samples::Programme("elsewhere.cn", now, now + Hour, "Not here")})),
          "livetv: guide: none of the playlist's channels is in it", QStringLiteral("节目单：0 / 4 个频道")},
@@ -272,10 +266,10 @@ TEST_F(GuideInTheList, AGuideThatCannotBeReadLeavesTheListAsItWas) {
 
 TEST_F(GuideInTheList, ADroppedPlaylistBringsItsOwnGuide) {
     const QString otherGuide =
-        writeFile(folder.filePath("other guide.xml.gz"),
+        WriteFile(folder.filePath("other guide.xml.gz"),
                   samples::Gzipped(
                       samples::Xmltv({{"news.cn", {}}}, {samples::Programme("news.cn", now - 60, now + 60, "Flash")})));
-    const QString list = writeFile(folder.filePath("dropped.m3u"),
+    const QString list = WriteFile(folder.filePath("dropped.m3u"),
                                    "#EXTM3U url-tvg=\"" + otherGuide.toUtf8() +
                                        "\"\n#EXTINF:-1 tvg-id=\"NEWS.CN\",Dropped news\nhttp://127.0.0.1:9/a\n"
                                        "#EXTINF:-1 tvg-id=\"film.cn\",Dropped film\nhttp://127.0.0.1:9/b\n");
