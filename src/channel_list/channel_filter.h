@@ -51,6 +51,9 @@ public:
     const std::vector<int>& shown() const { return shown_; }
     int count() const { return count_; }
 
+    // Whether the catalogue's index has come (a search before it shows every
+    // channel of the group until it comes).
+    bool indexed() const { return index_ != nullptr; }
     // The index came: what is shown may have changed.
     std::function<void()> changed;
 

@@ -16,7 +16,11 @@ void WindowTest::SetUp() {
         return scripted;
     });
     form->Show();
-    pump();
+    // The catalogue's index is built on a worker and its arrival repaints the
+    // list's band: every test starts once it has come.
+    for (int i = 0; i < 500 && !form->Filter.indexed(); ++i)
+        pump(10);
+    ASSERT_TRUE(form->Filter.indexed());
 }
 
 void WindowTest::TearDown() {
