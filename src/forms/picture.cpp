@@ -4,13 +4,17 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <cmath>
 
 namespace forms {
 
 struct Picture::Versions {
     QImage own;
-    QImage twice;  // null when the picture has no 2x version
+    // The 2x version's file, read the first time a ratio above 1 asks for it:
+    // on a screen of ratio 1 it is never drawn, and the still picture's is 7 MB.
+    QString twiceFile;  // empty when the picture has no 2x version
+    QImage twice;
     // The 2x version scaled to the last ratio between 1 and 2 asked for.
     QImage scaled;
 };
@@ -35,8 +39,9 @@ Picture::Picture() : versions_(std::make_shared<Versions>()) {}
 Picture::Picture(const QString& file) : versions_(std::make_shared<Versions>()) {
     versions_->own = readPicture(file);
     if (const QString twice = twiceName(file); QFileInfo::exists(twice)) {
-        versions_->twice = readPicture(twice);
-        versions_->twice.setDevicePixelRatio(2);
+        if (QImageReader(twice).size().isEmpty())
+            throw RuntimeError("cannot read picture " + twice.toStdString());
+        versions_->twiceFile = twice;
     }
 }
 
@@ -52,8 +57,16 @@ const QImage& Picture::image() const {
 
 const QImage& Picture::imageFor(double ratio) const {
     Versions& v = *versions_;
-    if (ratio <= 1 || v.twice.isNull())
+    if (ratio <= 1 || v.twiceFile.isEmpty())
         return v.own;
+    if (v.twice.isNull()) {
+        // Its header was read; a body that cannot be read leaves the own size.
+        if (!v.twice.load(v.twiceFile)) {
+            v.twiceFile.clear();
+            return v.own;
+        }
+        v.twice.setDevicePixelRatio(2);
+    }
     if (ratio >= 2)
         return v.twice;
     if (v.scaled.isNull() || v.scaled.devicePixelRatio() != ratio) {

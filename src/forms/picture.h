@@ -12,7 +12,8 @@ namespace forms {
 class Picture {
 public:
     Picture();
-    // A file or a ":/" resource; raises RuntimeError when unreadable (or when its 2x version is).
+    // A file or a ":/" resource; raises RuntimeError when unreadable (or when
+    // its 2x version is: that one's pixels are read when first drawn).
     explicit Picture(const QString& file);
     int PixelWidth() const;  // the picture's own size, in logical pixels
     int PixelHeight() const;

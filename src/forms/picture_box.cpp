@@ -28,41 +28,44 @@ public:
         setAttribute(Qt::WA_InputMethodEnabled);  // text typed with an input method, for KeyPress
     }
 
-    // The canvas holds `ratio` device pixels per logical pixel, so what is
-    // drawn on it in logical pixels reaches the screen at its full resolution.
+    // The canvas holds `canvasRatio` device pixels per logical pixel, so what
+    // is drawn on it in logical pixels reaches the screen at its full
+    // resolution. A box nothing was drawn on has no canvas and shows black: a
+    // full-screen canvas is 8 MB, and the box under the picture is never drawn on.
     QImage canvas;
     QSize logicalSize;
+    double canvasRatio = 1;
 
-    // Grows or shrinks the canvas to the widget's size and device pixel ratio, keeping what is drawn.
+    // Follows the widget's size and device pixel ratio, keeping what is drawn.
     void fitCanvas() {
         const QSize size = this->size();
         const double ratio = devicePixelRatioF();
-        if (logicalSize == size && canvas.devicePixelRatio() == ratio)
+        if (logicalSize == size && canvasRatio == ratio)
             return;
-        QImage next(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)), QImage::Format_RGB32);
-        next.setDevicePixelRatio(ratio);
-        next.fill(Qt::black);
-        const QScreen* s = QGuiApplication::primaryScreen();
-        const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-        next.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        next.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        if (!canvas.isNull()) {
-            QPainter p(&next);
-            p.drawImage(0, 0, canvas);
-        }
-        canvas = std::move(next);
         logicalSize = size;
+        canvasRatio = ratio;
+        if (!canvas.isNull())
+            canvas = newCanvas();
+    }
+
+    // The canvas to draw on, black at the first drawing; null while the box has no size.
+    QImage* drawable() {
+        if (canvas.isNull())
+            canvas = newCanvas();
+        return canvas.isNull() ? nullptr : &canvas;
     }
 
     // The device pixel of the canvas at the centre of a logical pixel; false outside the canvas.
     bool devicePixel(int x, int y, QPoint& device) const {
         if (x < 0 || y < 0 || x >= logicalSize.width() || y >= logicalSize.height())
             return false;
-        const double ratio = canvas.devicePixelRatio();
-        device = QPoint(std::min(int((x + 0.5) * ratio), canvas.width() - 1),
-                        std::min(int((y + 0.5) * ratio), canvas.height() - 1));
+        device = QPoint(std::min(int((x + 0.5) * canvasRatio), deviceWidth() - 1),
+                        std::min(int((y + 0.5) * canvasRatio), deviceHeight() - 1));
         return true;
     }
+
+    // The colour of a device pixel, black where nothing was drawn.
+    QRgb devicePixelColour(QPoint device) const { return canvas.isNull() ? qRgb(0, 0, 0) : canvas.pixel(device); }
 
     // Repaints what changed; a margin of a pixel takes in the device pixels
     // that a fractional ratio puts partly outside the logical rectangle.
@@ -72,7 +75,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         fitCanvas();  // the window went to a screen of another ratio
         QPainter p(this);
-        p.drawImage(0, 0, canvas);
+        if (canvas.isNull())
+            p.fillRect(rect(), Qt::black);
+        else
+            p.drawImage(0, 0, canvas);
     }
 
     void resizeEvent(QResizeEvent*) override { fitCanvas(); }
@@ -103,6 +109,27 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override { FireCommit(this, *e, box_.KeyPress); }
 
 private:
+    int deviceWidth() const { return int(std::ceil(logicalSize.width() * canvasRatio)); }
+    int deviceHeight() const { return int(std::ceil(logicalSize.height() * canvasRatio)); }
+
+    // A black canvas of the box's size and ratio with what the canvas holds drawn on it.
+    QImage newCanvas() const {
+        QImage next(deviceWidth(), deviceHeight(), QImage::Format_RGB32);
+        if (next.isNull())
+            return next;
+        next.setDevicePixelRatio(canvasRatio);
+        next.fill(Qt::black);
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+        next.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        next.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        if (!canvas.isNull()) {
+            QPainter p(&next);
+            p.drawImage(0, 0, canvas);
+        }
+        return next;
+    }
+
     void pointer(QMouseEvent* e, const MouseHandler& handler, const char* name, int16_t button) {
         if (!handler) {
             e->ignore();
@@ -131,24 +158,25 @@ void PictureBox::applyGeometry() {
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2) {
-    auto* s = static_cast<Surface*>(widget_);
-    if (s->canvas.isNull())
+    QImage* canvas = static_cast<Surface*>(widget_)->drawable();
+    if (!canvas)
         return;
     const int left = std::min(PixelX(x1), PixelX(x2)), right = std::max(PixelX(x1), PixelX(x2));
     const int top = std::min(PixelY(y1), PixelY(y2)), bottom = std::max(PixelY(y1), PixelY(y2));
-    QPainter p(&s->canvas);
+    QPainter p(canvas);
     p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QtColour(foreColor_));
     p.end();
-    s->changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+    static_cast<Surface*>(widget_)->changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void PictureBox::Print(const QString& text) {
     auto* s = static_cast<Surface*>(widget_);
-    if (s->canvas.isNull())
+    QImage* canvas = s->drawable();
+    if (!canvas)
         return;
     QFont font(DefaultFontFamily);
     font.setPointSizeF(fontSize_);
-    QPainter p(&s->canvas);
+    QPainter p(canvas);
     p.setFont(font);
     p.setPen(QtColour(foreColor_));
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -183,9 +211,10 @@ void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::opt
                               std::optional<float> height, std::optional<float> srcX, std::optional<float> srcY,
                               std::optional<float> srcWidth, std::optional<float> srcHeight) {
     auto* s = static_cast<Surface*>(widget_);
-    const double ratio = s->canvas.devicePixelRatio();
+    const double ratio = s->canvasRatio;
     const QImage& image = picture.imageFor(ratio);
-    if (s->canvas.isNull() || image.isNull())
+    QImage* canvas = s->drawable();
+    if (!canvas || image.isNull())
         return;
     // Positions and sizes are the picture's own pixels; the version drawn may hold more.
     const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
@@ -203,7 +232,7 @@ void PictureBox::PaintPicture(const Picture& picture, float x, float y, std::opt
     const QRectF deviceTarget(
         QPointF(std::round(target.left() * ratio), std::round(target.top() * ratio)),
         QPointF(std::round((target.right() + 1) * ratio), std::round((target.bottom() + 1) * ratio)));
-    QPainter p(&s->canvas);
+    QPainter p(canvas);
     p.drawImage(QRectF(deviceTarget.topLeft() / ratio, deviceTarget.size() / ratio), image,
                 QRectF(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX, source.height() * scaleY));
     p.end();
@@ -215,7 +244,7 @@ long PictureBox::Point(float x, float y) const {
     QPoint device;
     if (!s->devicePixel(PixelX(x), PixelY(y), device))
         return -1;
-    return long(s->canvas.pixel(device) & 0xFFFFFF);
+    return long(s->devicePixelColour(device) & 0xFFFFFF);
 }
 
 std::optional<std::pair<float, float>> PictureBox::PointerPosition() const {
@@ -229,14 +258,14 @@ std::optional<std::pair<float, float>> PictureBox::PointerPosition() const {
 
 QImage PictureBox::Snapshot() const {
     const auto* s = static_cast<Surface*>(widget_);
-    if (s->canvas.devicePixelRatio() == 1)
+    if (s->canvasRatio == 1 && !s->canvas.isNull())
         return s->canvas;
     QImage logical(s->logicalSize, QImage::Format_RGB32);
     QPoint device;
     for (int y = 0; y < logical.height(); ++y)
         for (int x = 0; x < logical.width(); ++x)
             if (s->devicePixel(x, y, device))
-                logical.setPixel(x, y, s->canvas.pixel(device));
+                logical.setPixel(x, y, s->devicePixelColour(device));
     return logical;
 }
 

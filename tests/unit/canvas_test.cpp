@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -168,6 +169,48 @@ TEST_F(Canvas, APictureIsDrawnFromTheVersionForTheScreensRatio) {
     broken.write("not a picture");
     broken.close();
     EXPECT_THROW(Picture(folder.filePath("broken.png")), RuntimeError);
+
+    // One whose header reads but whose pixels do not (read only when a ratio
+    // above 1 first asks for it) leaves the picture at its own size.
+    QFile png(folder.filePath("pic@2x.png")), cut(folder.filePath("cut@2x.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+    QByteArray bytes = png.readAll();  // its pixels spoilt: their chunk's check fails
+    const qsizetype pixels = bytes.indexOf("IDAT");
+    ASSERT_GT(pixels, 0);
+    for (qsizetype i = pixels + 4; i < pixels + 8; ++i)
+        bytes[i] = char(~bytes[i]);
+    cut.write(bytes);
+    cut.close();
+    ASSERT_TRUE(own.save(folder.filePath("cut.png")));
+    const Picture truncated(folder.filePath("cut.png"));
+    for (const double ratio : {1.5, 2.0}) {
+        EXPECT_EQ(truncated.imageFor(ratio).size(), QSize(4, 2)) << ratio;
+        EXPECT_EQ(truncated.imageFor(ratio).pixel(0, 0), qRgb(255, 0, 0)) << ratio;
+    }
+}
+
+TEST_F(Canvas, ABoxNothingWasDrawnOnIsBlackUntilItsFirstDrawing) {
+    PictureBox blank{form};
+    blank.Move(0, 0, 300, 150);  // 20 x 10 pixels
+    form.Show();
+    EXPECT_EQ(blank.Point(15, 15), 0);
+    EXPECT_EQ(blank.Point(300, 15), -1);  // outside
+    QImage shown = blank.Snapshot();
+    EXPECT_EQ(shown.size(), QSize(20, 10));
+    EXPECT_EQ(shown.pixel(19, 9) & 0xFFFFFF, 0u);
+    shown = blank.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1) & 0xFFFFFF, 0u);
+
+    // Resized, then drawn on: the drawing lands at the new size on black.
+    blank.Move(0, 0, 600, 300);
+    blank.setForeColor(Red);
+    blank.Line(450, 150, 600, 300);  // pixels 30..39 x 10..19
+    EXPECT_EQ(blank.Point(585, 285), long(Red));
+    EXPECT_EQ(blank.Point(435, 285), 0);
+    shown = blank.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), QSize(40, 20) * blank.widget()->devicePixelRatioF());
+    EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1) & 0xFFFFFF, QRgb(0xFF0000));
+    EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0u);
 }
 
 TEST_F(Canvas, ContentSurvivesAResizeAndSizesReadBackAsWritten) {
