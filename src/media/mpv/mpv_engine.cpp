@@ -64,12 +64,11 @@ void Configure(mpv_handle* mpv) {
         // Frames are converted and scaled on the processor, once, straight into
         // the window's pixels, by libswscale (bilinear where the size changes);
         // zimg's high-quality path, mpv's default, costs several times that and
-        // could not keep up with 1080p50. swscale's fast path starts off: it
-        // repeats each chroma sample over two pixels, which blurs an enlarged
-        // picture into pairs of equal pixels; the renderer turns it on while a
-        // picture is shown at its own size (mpv_frames.cpp).
+        // could not keep up with 1080p50. swscale's fast path is on: pixels
+        // shown as drawn take it, and the renderer turns it off only for
+        // pixels the view enlarges afterwards (mpv_frames.cpp).
         {"sws-allow-zimg", "no"},
-        {"sws-fast", "no"},
+        {"sws-fast", "yes"},
         {"sws-scaler", "bilinear"},
         // Two decoding threads, for the two cores of the machines this player is
         // for: each thread keeps a frame of its own in flight (3 MB at 1080p) and

@@ -154,12 +154,14 @@ void MpvFrames::skip() {
 bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride, Use use) {
     if (frameLoad_ == 0 || frameLoad_ != expected_ || size.isEmpty())
         return false;
-    // Shown at its own size, a picture is only converted, and swscale's fast
-    // converter does that in a fraction of the time (an HD picture on a
-    // screen of its size: half the processor time). Scaled, or enlarged
-    // afterwards, it is converted with its full chroma: the fast converter
-    // keeps one colour for each pair of pixels, a step that enlarging shows.
-    if (const bool fast = use == Use::Shown && size == size_; fast != fastPath_) {
+    // Pixels shown as they are drawn take swscale's fast path: a picture at
+    // its own size is only converted, in a fraction of the time, and a scaled
+    // one goes through vectorised steps. Its one shortcut, a colour shared by
+    // each pair of pixels across, is no coarser than the colour the video
+    // carries (half its width) once drawn at the size shown; pixels the view
+    // enlarges afterwards keep their full colour, or those pairs would be
+    // enlarged into visible steps.
+    if (const bool fast = use == Use::Shown; fast != fastPath_) {
         fastPath_ = fast;
         mpv_set_property_string(events_, "sws-fast", fast ? "yes" : "no");
     }

@@ -76,7 +76,7 @@ private:
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
-    bool fastPath_ = false;         // swscale's fast path asked for (a picture shown at its own size)
+    bool fastPath_ = true;          // swscale's fast path on (pixels shown as drawn)
     Report report_;
     std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
     std::atomic<bool> wakePending_{false};
