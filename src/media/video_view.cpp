@@ -3,6 +3,7 @@
 #include "system/trace.h"
 
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -73,8 +74,15 @@ void VideoView::showFrame(FrameSource& source, uint64_t stream) {
     stream_ = stream;
     imageCurrent_ = false;
     // At once, not at the next turn of the event loop: the engine waits for
-    // the frame to be taken before it goes on to the next one.
-    repaint();
+    // the frame to be taken before it goes on to the next one. Only the
+    // picture (and the pixels it may move by) while the bars stay where they
+    // were painted: a 4:3 picture on a wide screen sends a quarter fewer
+    // pixels to the screen with every frame.
+    const QRect picture = pictureRect();
+    if (picture == barsAround_)
+        repaint(picture.adjusted(-MaxShift, -MaxShift, MaxShift, MaxShift));
+    else
+        repaint();
 }
 
 void VideoView::holdPicture() {
@@ -113,10 +121,12 @@ QRect VideoView::pictureRect() const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-void VideoView::paintEvent(QPaintEvent*) {
+void VideoView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect target = pictureRect();
+    if (event->rect().contains(rect()))
+        barsAround_ = target;
     // Into the picture, which covers them: no seam where a fractional device
     // pixel ratio rounds the picture's edge the other way or it moves a pixel.
     for (const QRect& bar : QRegion(rect()).subtracted(target.adjusted(MaxShift, MaxShift, -MaxShift, -MaxShift)))

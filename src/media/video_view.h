@@ -53,6 +53,7 @@ private:
     QImage image_;
     bool imageCurrent_ = false;  // image_ holds the source's newest frame
     QRect heldRect_;
+    QRect barsAround_;  // the picture's place when the bars were last painted whole
     uint64_t stream_ = 0;
     uint64_t shownStream_ = 0;
     bool stretchToFit_ = true;
