@@ -15,15 +15,12 @@ public:
 
     // The video's own size in pixels; empty while unknown.
     virtual QSize videoSize() const = 0;
-    // What the pixels drawn are for: shown as they are, or enlarged
-    // afterwards (where every shortcut of the conversion would be enlarged too).
-    enum class Use { Shown, Enlarged };
     // Draws the current frame into `size` opaque 32-bit pixels 0xffRRGGBB
     // (QImage's RGB32, ARGB32 and premultiplied ARGB32 alike), rows `stride`
     // bytes apart, scaled to fill them with its aspect kept (black bars). On
     // the user interface thread. False, and nothing drawn, when there is no
     // frame of the current load to show.
-    virtual bool draw(uchar* pixels, QSize size, qsizetype stride, Use use) = 0;
+    virtual bool draw(uchar* pixels, QSize size, qsizetype stride) = 0;
 };
 
 }  // namespace media

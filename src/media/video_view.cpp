@@ -159,17 +159,19 @@ void VideoView::paintEvent(QPaintEvent* event) {
 }
 
 // Enlarging twice or more (a small picture on a large or sharp screen), the
-// painter's smooth scaling of the frame at its own size (converted with its
-// full chroma, as it is enlarged) is cheaper than the converter's scaling.
-// The frame kept at its own size serves any paint until the next one.
+// frame is drawn at twice its own size, where the converter's shared colour
+// of each pair of pixels is as fine as the video's own colour, and the
+// painter's smooth scaling enlarges it the rest of the way: cheaper than the
+// converter's scaling, and free of the steps that enlarging those pairs
+// would show. The frame kept serves any paint until the next one.
 bool VideoView::drawEnlarged(QPainter& painter, const QRect& target, const QSize& own) {
-    if (image_.size() != own) {
-        image_ = AlignedImage(own);
+    const QSize twice = own * 2;
+    if (image_.size() != twice) {
+        image_ = AlignedImage(twice);
         imageCurrent_ = false;
     }
     if (!imageCurrent_)
-        imageCurrent_ =
-            !image_.isNull() && source_->draw(image_.bits(), own, image_.bytesPerLine(), FrameSource::Use::Enlarged);
+        imageCurrent_ = !image_.isNull() && source_->draw(image_.bits(), twice, image_.bytesPerLine());
     if (!imageCurrent_)
         return false;
     painter.drawImage(QRectF(target), image_, QRectF(image_.rect()));
@@ -214,8 +216,7 @@ bool VideoView::drawInPlace(QPainter& painter, const QRect& target) {
     const KeptPixels panels(*store, covered);
     const qsizetype stride = store->bytesPerLine();
     uchar* first = store->bits();
-    if (!source_->draw(first + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride,
-                       FrameSource::Use::Shown))
+    if (!source_->draw(first + pixels.y() * stride + pixels.x() * qsizetype(4), pixels.size(), stride))
         return false;
     panels.putBack(first, stride);
     return true;
@@ -232,7 +233,7 @@ bool VideoView::drawCopy(QPainter& painter, const QRect& target) {
 
 QImage VideoView::drawAside(const QSize& pixels) const {
     QImage image = AlignedImage(pixels);
-    if (image.isNull() || !source_->draw(image.bits(), pixels, image.bytesPerLine(), FrameSource::Use::Shown))
+    if (image.isNull() || !source_->draw(image.bits(), pixels, image.bytesPerLine()))
         return {};
     return image;
 }

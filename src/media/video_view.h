@@ -9,8 +9,8 @@
 // over the picture (the toolbar) are kept and put back. Only a paint that
 // cannot take that way (a grab into a pixmap, a picture reaching past the
 // window, panels over most of it) draws the frame aside into an image of its
-// own and paints that. A frame enlarged twice or more is drawn at its own size
-// into a kept image, which the painter scales smoothly into place. The bars
+// own and paints that. A frame enlarged twice or more is drawn at twice its
+// own size into a kept image, which the painter scales smoothly into place. The bars
 // beside the picture are the view's own.
 #include "media/frame_source.h"
 
@@ -48,7 +48,7 @@ private:
     QImage drawAside(const QSize& pixels) const;            // the source's frame in an image of its own; null if none
 
     FrameSource* source_ = nullptr;
-    // The frame at the video's own size while the painter enlarges it, or the
+    // The frame at twice the video's own size while the painter enlarges it, or the
     // picture held without a source (at heldRect_).
     QImage image_;
     bool imageCurrent_ = false;  // image_ holds the source's newest frame

@@ -19,7 +19,7 @@ public:
     QSize size;
     QRgb colour = qRgb(255, 0, 0);
     QSize videoSize() const override { return size; }
-    bool draw(uchar* pixels, QSize target, qsizetype stride, Use) override {
+    bool draw(uchar* pixels, QSize target, qsizetype stride) override {
         const QSize shown = size.scaled(target, Qt::KeepAspectRatio);
         const QPoint at((target.width() - shown.width()) / 2, (target.height() - shown.height()) / 2);
         for (int y = 0; y < target.height(); ++y) {

@@ -62,11 +62,14 @@ void Configure(mpv_handle* mpv) {
         {"vo", "libmpv"},
         {"hwdec", "no"},
         // Frames are converted and scaled on the processor, once, straight into
-        // the window's pixels, by libswscale (bilinear where the size changes);
-        // zimg's high-quality path, mpv's default, costs several times that and
-        // could not keep up with 1080p50. swscale's fast path is on: pixels
-        // shown as drawn take it, and the renderer turns it off only for
-        // pixels the view enlarges afterwards (mpv_frames.cpp).
+        // the window's pixels at the size shown, by libswscale (bilinear where
+        // the size changes); zimg's high-quality path, mpv's default, costs
+        // several times that and could not keep up with 1080p50. swscale's
+        // fast path takes half the time again: its one shortcut, a colour
+        // shared by each pair of pixels across, is no coarser than the colour
+        // a 4:2:0 video carries at the size it is shown. It is set once, for
+        // good: changed while a stream plays, mpv rebuilds the stream's
+        // picture chain, which dropped a frame and held a start back 200 ms.
         {"sws-allow-zimg", "no"},
         {"sws-fast", "yes"},
         {"sws-scaler", "bilinear"},

@@ -151,20 +151,9 @@ void MpvFrames::skip() {
     mpv_render_context_render(render_, params);
 }
 
-bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride, Use use) {
+bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride) {
     if (frameLoad_ == 0 || frameLoad_ != expected_ || size.isEmpty())
         return false;
-    // Pixels shown as they are drawn take swscale's fast path: a picture at
-    // its own size is only converted, in a fraction of the time, and a scaled
-    // one goes through vectorised steps. Its one shortcut, a colour shared by
-    // each pair of pixels across, is no coarser than the colour the video
-    // carries (half its width) once drawn at the size shown; pixels the view
-    // enlarges afterwards keep their full colour, or those pairs would be
-    // enlarged into visible steps.
-    if (const bool fast = use == Use::Shown; fast != fastPath_) {
-        fastPath_ = fast;
-        mpv_set_property_string(events_, "sws-fast", fast ? "yes" : "no");
-    }
     int target[2] = {size.width(), size.height()};
     size_t rowBytes = size_t(stride);
     mpv_render_param params[] = {

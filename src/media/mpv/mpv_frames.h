@@ -65,7 +65,7 @@ public:
     void setTraced(bool on) { traced_ = on; }
 
     QSize videoSize() const override { return size_; }
-    bool draw(uchar* pixels, QSize size, qsizetype stride, Use use) override;
+    bool draw(uchar* pixels, QSize size, qsizetype stride) override;
 
 private:
     static void onWake(void* self);  // from any thread: takeNews at the next turn of the event loop
@@ -76,7 +76,6 @@ private:
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
-    bool fastPath_ = true;          // swscale's fast path on (pixels shown as drawn)
     Report report_;
     std::unique_ptr<QObject> receiver_;  // where mpv's threads post their calls
     std::atomic<bool> wakePending_{false};
