@@ -18,9 +18,6 @@
 namespace media {
 namespace {
 
-// No video is drawn larger than this.
-constexpr int64_t MaxVideoSide = 8192;
-
 // Replies from mpv carry what they answer and the load they belong to.
 enum ReplyKind : uint64_t {
     LoadReply = 1,
@@ -468,7 +465,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             const bool isInt = property->format == MPV_FORMAT_INT64;
             const int64_t number = isInt ? *static_cast<int64_t*>(property->data) : -1;
             if (name == "dwidth" || name == "dheight") {
-                (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt && number <= MaxVideoSide ? int(number) : 0;
+                (name == "dwidth" ? videoWidth_ : videoHeight_) = isInt ? number : 0;
                 frames_->setVideoSize(videoWidth_, videoHeight_);
             } else if (name == "paused-for-cache") {
                 pausedForCache_ = property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data);

@@ -106,7 +106,7 @@ private:
     double videoBitRate_ = 0, audioBitRate_ = 0;  // bits per second, as the tracks declare them
     int bufferPercent_ = -1;
     int64_t droppedTraced_ = 0, lateTraced_ = 0;  // the current load's counts last traced
-    int videoWidth_ = 0, videoHeight_ = 0;
+    int64_t videoWidth_ = 0, videoHeight_ = 0;
     bool hasPicture_ = false;  // the current load has shown a frame
 };
 

@@ -117,6 +117,8 @@ void MpvFrames::takeNewFrame() {
         return;
     // A redraw or repeat of the frame taken last changes nothing on screen.
     const bool fresh = !(next.flags & (MPV_RENDER_FRAME_INFO_REDRAW | MPV_RENDER_FRAME_INFO_REPEAT));
+    if (load != 0 && fresh && load != frameLoad_)
+        readVideoSize();
     if (load != 0 && fresh && shown_) {
         if (next.target_time == reported_)
             return;  // waiting for its time, or for the view
@@ -139,6 +141,17 @@ void MpvFrames::takeNewFrame() {
     frameLoad_ = load;
     if (first)
         report_(load);
+}
+
+// The engine hears of the video's size from an event that may come after a
+// load's first frame; the view places and draws that frame by the size (a
+// small picture enlarged on a big screen is drawn its own way), so it is
+// read from mpv as the frame comes.
+void MpvFrames::readVideoSize() {
+    int64_t width = 0, height = 0;
+    if (mpv_get_property(events_, "dwidth", MPV_FORMAT_INT64, &width) >= 0 &&
+        mpv_get_property(events_, "dheight", MPV_FORMAT_INT64, &height) >= 0)
+        setVideoSize(width, height);
 }
 
 void MpvFrames::skip() {

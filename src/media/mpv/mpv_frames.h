@@ -59,8 +59,13 @@ public:
     // Whether the view shows this stream: its wanted frames wait to be drawn
     // by the view; otherwise (a spare) they are passed over at once.
     void setShown(bool on);
-    // The video's size in pixels, as mpv tells it (0 x 0 while unknown).
-    void setVideoSize(int width, int height) { size_ = QSize(width, height); }
+    // The video's size in pixels, as mpv tells it (0 x 0 while unknown or
+    // beyond MaxVideoSide: no video is drawn larger than that).
+    static constexpr int64_t MaxVideoSide = 8192;
+    void setVideoSize(int64_t width, int64_t height) {
+        const bool known = width > 0 && height > 0 && width <= MaxVideoSide && height <= MaxVideoSide;
+        size_ = known ? QSize(int(width), int(height)) : QSize();
+    }
     // Whether the first frame drawn of each load is reported to the trace.
     void setTraced(bool on) { traced_ = on; }
 
@@ -73,6 +78,7 @@ private:
     void readEvents();
     void takeNewFrame();  // a frame mpv hands over: left for the view, or passed over
     void skip();          // lets mpv move on without drawing
+    void readVideoSize();
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
