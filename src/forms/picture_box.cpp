@@ -158,7 +158,8 @@ void PictureBox::applyGeometry() {
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2) {
-    QImage* canvas = static_cast<Surface*>(widget_)->drawable();
+    auto* s = static_cast<Surface*>(widget_);
+    QImage* canvas = s->drawable();
     if (!canvas)
         return;
     const int left = std::min(PixelX(x1), PixelX(x2)), right = std::max(PixelX(x1), PixelX(x2));
@@ -166,7 +167,7 @@ void PictureBox::Line(float x1, float y1, float x2, float y2) {
     QPainter p(canvas);
     p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QtColour(foreColor_));
     p.end();
-    static_cast<Surface*>(widget_)->changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+    s->changed(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void PictureBox::Print(const QString& text) {

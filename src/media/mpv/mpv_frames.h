@@ -60,8 +60,7 @@ public:
     // by the view; otherwise (a spare) they are passed over at once.
     void setShown(bool on);
     // The video's size in pixels, as mpv tells it (0 x 0 while unknown or
-    // beyond MaxVideoSide: no video is drawn larger than that).
-    static constexpr int64_t MaxVideoSide = 8192;
+    // beyond MaxVideoSide).
     void setVideoSize(int64_t width, int64_t height) {
         const bool known = width > 0 && height > 0 && width <= MaxVideoSide && height <= MaxVideoSide;
         size_ = known ? QSize(int(width), int(height)) : QSize();
@@ -73,8 +72,9 @@ public:
     bool draw(uchar* pixels, QSize size, qsizetype stride) override;
 
 private:
-    static void onWake(void* self);  // from any thread: takeNews at the next turn of the event loop
-    void takeNews();                 // mpv's events, then its next frame, if any
+    static constexpr int64_t MaxVideoSide = 8192;  // no video is drawn larger
+    static void onWake(void* self);                // from any thread: takeNews at the next turn of the event loop
+    void takeNews();                               // mpv's events, then its next frame, if any
     void readEvents();
     void takeNewFrame();  // a frame mpv hands over: left for the view, or passed over
     void skip();          // lets mpv move on without drawing
