@@ -195,6 +195,15 @@ public:
             return s.at(PanelLeft, LogicalHeight / 2) == Frame && s.at(PanelLeft + 1, LogicalHeight / 2) == Panel;
         });
     }
+    // What the screen and the player showed, for a failure's message.
+    std::string seen() {
+        const Shot s = shot();
+        const auto colour = [&](int x, int y) { return QString::number(s.at(x, y) & 0xFFFFFF, 16).toStdString(); };
+        return "screen " + std::to_string(s.device().width()) + "x" + std::to_string(s.device().height()) +
+               ", at the panel's left edge #" + colour(PanelLeft, LogicalHeight / 2) + " #" +
+               colour(PanelLeft + 1, LogicalHeight / 2) + "; trace: " + TraceEvents(trace_).join(", ").toStdString() +
+               "; output: " + player->output().toStdString();
+    }
     bool traced(const QString& event) const {
         return waitUntil([&] { return TraceEvents(trace_).contains(event); }, Patience);
     }
@@ -223,7 +232,7 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     {
         OnAScreen plain(1, server);
         ASSERT_TRUE(plain.ok());
-        ASSERT_TRUE(plain.listShown()) << plain.player->output().toStdString();
+        ASSERT_TRUE(plain.listShown()) << plain.seen();
         const Shot shot = plain.shot();
         expected = Figures::of(shot);
         // As the list looked at ratio 2 when it was drawn at the logical size and doubled.
@@ -235,7 +244,7 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
 
     OnAScreen screen(scale, server);
     ASSERT_TRUE(screen.ok());
-    ASSERT_TRUE(screen.listShown()) << screen.player->output().toStdString();
+    ASSERT_TRUE(screen.listShown()) << screen.seen();
 
     // The same figures in logical pixels: frame and panel to the pixel, the
     // name's ink within a pixel (glyphs drawn at another size round differently).

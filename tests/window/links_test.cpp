@@ -18,13 +18,14 @@ namespace {
 const QString Address = QStringLiteral("https://wiki.debian.org/Multimedia");
 
 // Writes an executable script that appends one line per invocation to
-// `record`: the program's path and each argument in brackets.
+// `record`: the program's path and each argument in brackets. The line goes
+// out in one write, so browsers started together never mix their lines.
 void WriteRecorder(const QString& path, const QString& record, const QByteArray& interpreter = "/bin/sh") {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile script(path);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!" + interpreter +
-                 "\n{ printf '%s' \"$0\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '" +
+                 "\nline=\"$0\"; for a in \"$@\"; do line=\"$line [$a]\"; done; printf '%s\\n' \"$line\" >> '" +
                  QFile::encodeName(record) + "'\n");
     script.close();
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
