@@ -89,6 +89,8 @@ void MpvFrames::onWake(void* self) {
 void MpvFrames::takeNews() {
     wakePending_ = false;
     readEvents();
+    if (std::exchange(redrawDue_, false) && frameLoad_ != 0 && frameLoad_ == expected_ && shown_)
+        report_(frameLoad_);
     if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)
         takeNewFrame();
 }
@@ -117,8 +119,6 @@ void MpvFrames::takeNewFrame() {
         return;
     // A redraw or repeat of the frame taken last changes nothing on screen.
     const bool fresh = !(next.flags & (MPV_RENDER_FRAME_INFO_REDRAW | MPV_RENDER_FRAME_INFO_REPEAT));
-    if (load != 0 && fresh && load != frameLoad_)
-        readVideoSize();
     if (load != 0 && fresh && shown_) {
         if (next.target_time == reported_)
             return;  // waiting for its time, or for the view
@@ -143,15 +143,22 @@ void MpvFrames::takeNewFrame() {
         report_(load);
 }
 
-// The engine hears of the video's size from an event that may come after a
-// load's first frame; the view places and draws that frame by the size (a
-// small picture enlarged on a big screen is drawn its own way), so it is
-// read from mpv as the frame comes.
-void MpvFrames::readVideoSize() {
-    int64_t width = 0, height = 0;
-    if (mpv_get_property(events_, "dwidth", MPV_FORMAT_INT64, &width) >= 0 &&
-        mpv_get_property(events_, "dheight", MPV_FORMAT_INT64, &height) >= 0)
-        setVideoSize(width, height);
+void MpvFrames::setVideoSize(int64_t width, int64_t height) {
+    const bool known = width > 0 && height > 0 && width <= MaxVideoSide && height <= MaxVideoSide;
+    const QSize size = known ? QSize(int(width), int(height)) : QSize();
+    if (size == size_)
+        return;
+    size_ = size;
+    // The engine hears of the size from an event that may come just after a
+    // load's first frame, which was then drawn as a picture of unknown size
+    // (placed and scaled by mpv): that frame is drawn again by the size. The
+    // size is not read from mpv as the frame comes: a call that waits for
+    // mpv's core on this thread, which renders, waits until mpv gives up
+    // waiting for the frame (200 ms, which a start would lose).
+    if (known && frameLoad_ != 0 && frameLoad_ == expected_) {
+        redrawDue_ = true;
+        onWake(this);
+    }
 }
 
 void MpvFrames::skip() {

@@ -60,11 +60,8 @@ public:
     // by the view; otherwise (a spare) they are passed over at once.
     void setShown(bool on);
     // The video's size in pixels, as mpv tells it (0 x 0 while unknown or
-    // beyond MaxVideoSide).
-    void setVideoSize(int64_t width, int64_t height) {
-        const bool known = width > 0 && height > 0 && width <= MaxVideoSide && height <= MaxVideoSide;
-        size_ = known ? QSize(int(width), int(height)) : QSize();
-    }
+    // beyond MaxVideoSide); a frame shown before it came is drawn again.
+    void setVideoSize(int64_t width, int64_t height);
     // Whether the first frame drawn of each load is reported to the trace.
     void setTraced(bool on) { traced_ = on; }
 
@@ -78,7 +75,6 @@ private:
     void readEvents();
     void takeNewFrame();  // a frame mpv hands over: left for the view, or passed over
     void skip();          // lets mpv move on without drawing
-    void readVideoSize();
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
@@ -95,6 +91,7 @@ private:
     int64_t reported_ = -1;   // the time of the frame reported last
     uint64_t frameLoad_ = 0;  // the load of mpv's newest frame, 0 for an unwanted one
     uint64_t drawnLoad_ = 0;  // the load whose frame was drawn last
+    bool redrawDue_ = false;  // the size came after the frame shown: it is drawn again
 };
 
 }  // namespace media
