@@ -309,6 +309,10 @@ TEST_P(SharpScreens, DrawAtTheScreensResolutionWithTheLayoutOfRatio1) {
     screen.click(NameX + 82, NameY + 13);
     EXPECT_TRUE(screen.traced("url " + server.url("zb12")));
     ASSERT_TRUE(screen.traced("picture-shown"));
+    // The picture as it plays: a start's first frame may come before mpv
+    // tells the video's size, and is drawn as mpv places it until the size
+    // comes a moment later (longer on a loaded machine).
+    waitUntil([] { return false; }, 1000);
     const QRect middle(LogicalWidth / 4, LogicalHeight / 4, LogicalWidth / 2, LogicalHeight / 2);
     QImage playing;
     ASSERT_TRUE(screen.shows([&](const Shot& s) {
