@@ -89,7 +89,7 @@ void MpvFrames::onWake(void* self) {
 void MpvFrames::takeNews() {
     wakePending_ = false;
     readEvents();
-    if (std::exchange(redrawDue_, false) && frameLoad_ != 0 && frameLoad_ == expected_ && shown_)
+    if (std::exchange(redrawDue_, false) && hasWantedFrame() && shown_)
         report_(frameLoad_);
     if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)
         takeNewFrame();
@@ -155,7 +155,7 @@ void MpvFrames::setVideoSize(int64_t width, int64_t height) {
     // size is not read from mpv as the frame comes: a call that waits for
     // mpv's core on this thread, which renders, waits until mpv gives up
     // waiting for the frame (200 ms, which a start would lose).
-    if (known && frameLoad_ != 0 && frameLoad_ == expected_) {
+    if (known && hasWantedFrame()) {
         redrawDue_ = true;
         onWake(this);
     }
@@ -172,7 +172,7 @@ void MpvFrames::skip() {
 }
 
 bool MpvFrames::draw(uchar* pixels, QSize size, qsizetype stride) {
-    if (frameLoad_ == 0 || frameLoad_ != expected_ || size.isEmpty())
+    if (!hasWantedFrame() || size.isEmpty())
         return false;
     int target[2] = {size.width(), size.height()};
     size_t rowBytes = size_t(stride);

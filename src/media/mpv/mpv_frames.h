@@ -75,6 +75,8 @@ private:
     void readEvents();
     void takeNewFrame();  // a frame mpv hands over: left for the view, or passed over
     void skip();          // lets mpv move on without drawing
+    // mpv's newest frame is of the load that is wanted.
+    bool hasWantedFrame() const { return frameLoad_ != 0 && frameLoad_ == expected_; }
 
     mpv_render_context* render_ = nullptr;
     mpv_handle* events_ = nullptr;  // the renderer's own client of mpv
