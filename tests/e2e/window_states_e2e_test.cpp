@@ -70,7 +70,11 @@ TEST_F(WindowStatesE2E, AFailureBehindTheListLeavesTheListAndTheNextChannelPlays
     ASSERT_TRUE(waitFor([&] { return state() == media::psPlaying; }, Patience));
     ASSERT_TRUE(ticking());
     EXPECT_FALSE(form->VideoStopBox.Visible());
-    EXPECT_FALSE(form->ProgressBox.Visible());
+    // The status panel goes at the first tick that finds the stream playing
+    // (a stream that buffers a moment after its start shows it till then);
+    // the failure's reason never stays over the picture.
+    EXPECT_TRUE(waitFor([&] { return state() == media::psPlaying && !form->ProgressBox.Visible(); }, Patience));
+    EXPECT_FALSE(form->EndReasonShown);
     EXPECT_GE(OpenConnectionsTo(server.port()), 1);
 
     // Stop: no connection to the server stays open, not even half-open.
